@@ -14,9 +14,10 @@
 // buffer holds no entry.
 //
 // Which entries qualify, as under DOS: ordinary files always; directories only with
-// 0x10 in the mask; hidden files (on Linux, names starting with '.') only with 0x02.
-// Linux has no system-file bit, so 0x04 selects nothing more. The default mask 0x21
-// therefore yields ordinary files only. A file without write permission for its owner
+// 0x10 in the mask; hidden files (on Linux, names starting with '.') only with 0x02;
+// entries that are neither file nor directory (devices, pipes, sockets) count as system
+// files and come only with 0x04. The default mask 0x21 therefore yields ordinary files
+// only. The entries "." and ".." are never yielded. A file without write permission for its owner
 // carries the read-only bit 0x01, every ordinary file the archive bit 0x20.
 //
 // The pattern's directory part is resolved without regard to case (resolvePath) and
@@ -24,7 +25,7 @@
 // buffer reads the names of the matching entries once, at findFirst, in the order the
 // directory yields them, and steps through that list; the entry's size, attributes and
 // time are read when findFirst or findNext reaches it (an entry gone meanwhile is
-// skipped).
+// skipped). A size beyond 32 bits shows as 4294967295.
 class FileBuffer {
 public:
     FileBuffer();
@@ -33,6 +34,7 @@ public:
     FileBuffer& operator=(const FileBuffer&) = delete;
 
     bool findFirst(const char* pattern);
+    bool findFirst(const std::string& pattern) { return findFirst(pattern.c_str()); }
     bool findNext();
 
     bool isValid() const { return valid != 0; }
@@ -75,6 +77,7 @@ private:
         std::string directory;           // resolved directory part, "" for the current one
         std::vector<std::string> names;  // matching names, in directory order
         std::size_t next = 0;            // index of the next name to take
+        std::uint32_t mask = 0;          // the mask the search was started with
     };
 
     bool takeNextEntry();

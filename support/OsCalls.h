@@ -50,7 +50,7 @@ inline OsResult osNotImplemented(const Arguments&...) { return osCallNotImplemen
 OsResult osSleep(std::uint32_t milliseconds);
 
 // Drive 3 is the only drive: osSetDrive(3) answers 0, any other number 15 and changes
-// nothing; osQueryDrive stores 3 and answers 0 (15 for a null pointer).
+// nothing; osQueryDrive stores 3 and answers 0 (87 for a null pointer).
 OsResult osSetDrive(std::uint32_t drive);
 OsResult osQueryDrive(std::uint32_t* drive);
 

@@ -7,7 +7,8 @@
 
 // Walks the path component by component; for each component that exists in the
 // directory reached so far (an exact match preferred, else the first entry whose name
-// equals it without regard to ASCII case) the name on disk is taken; from the first
+// equals it without regard to ASCII case, the smallest of them in byte order when
+// there are several) the name on disk is taken; from the first
 // component that does not exist on, the rest is kept exactly as given, so new files are
 // created exactly as named. A '\' is taken as '/' (the program's DOS names used '\');
 // repeated separators collapse to one; "." and ".." are kept as they are. An empty path
