@@ -1,0 +1,99 @@
+// Tests of the case-insensitive lookup on real files, and of wildcard matching.
+#include "support/PathLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ScratchDirectory.h"
+
+namespace {
+
+class PathLookupTest : public testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(dir / "net.tov", "packet");
+        std::filesystem::create_directory(dir / "tov.ctl");
+        writeFile(dir / "tov.ctl/_system.dbf", "table");
+    }
+    ScratchDirectory dir;
+};
+
+}  // namespace
+
+TEST_F(PathLookupTest, FindsExistingNamesWithoutRegardToCase) {
+    EXPECT_EQ(resolvePath(dir / "NET.TOV"), dir / "net.tov");
+    EXPECT_EQ(resolvePath(dir / "TOV.CTL/_SYSTEM.DBF"), dir / "tov.ctl/_system.dbf");
+    EXPECT_EQ(resolvePath(dir / "Tov.Ctl"), dir / "tov.ctl");
+}
+
+TEST_F(PathLookupTest, RelativePathsResolveInTheCurrentDirectory) {
+    CurrentDirectory inside(dir.path());
+    EXPECT_EQ(resolvePath("NET.TOV"), "net.tov");
+    EXPECT_EQ(resolvePath("TOV.CTL/_SYSTEM.DBF"), "tov.ctl/_system.dbf");
+    EXPECT_EQ(resolvePath("./TOV.CTL/../NET.TOV"), "./tov.ctl/../net.tov");
+    EXPECT_TRUE(pathExists("tov.ctl/_SYSTEM.dbf"));
+}
+
+TEST_F(PathLookupTest, NamesThatDoNotExistAreKeptAsGiven) {
+    EXPECT_EQ(resolvePath(dir / "TOV.CTL/_TMPSYS.DBF"), dir / "tov.ctl/_TMPSYS.DBF");
+    EXPECT_EQ(resolvePath(dir / "NEWSYS/AREAS.DBF"), dir / "NEWSYS/AREAS.DBF");
+    // Below a name that does not exist nothing is looked up, even a name that would match.
+    EXPECT_EQ(resolvePath(dir / "NEWSYS/../NET.TOV"), dir / "NEWSYS/../NET.TOV");
+}
+
+TEST_F(PathLookupTest, ExactMatchIsPreferredAndAmongOthersTheSmallestName) {
+    writeFile(dir / "NET.TOV", "upper");
+    writeFile(dir / "Net.Tov", "mixed");
+    EXPECT_EQ(resolvePath(dir / "NET.TOV"), dir / "NET.TOV");
+    EXPECT_EQ(resolvePath(dir / "net.tov"), dir / "net.tov");
+    EXPECT_EQ(resolvePath(dir / "nET.tov"), dir / "NET.TOV");
+}
+
+TEST_F(PathLookupTest, BackslashIsASeparatorAndSeparatorsCollapse) {
+    EXPECT_EQ(resolvePath(dir.path() + "\\TOV.CTL\\_SYSTEM.DBF"), dir / "tov.ctl/_system.dbf");
+    EXPECT_EQ(resolvePath(dir.path() + "//TOV.CTL///_SYSTEM.DBF"), dir / "tov.ctl/_system.dbf");
+    EXPECT_EQ(resolvePath(dir / "TOV.CTL/"), dir / "tov.ctl/");
+    EXPECT_EQ(resolvePath(""), "");
+}
+
+TEST_F(PathLookupTest, PathExistsForFilesAndDirectoriesInAnyCase) {
+    EXPECT_TRUE(pathExists(dir / "NET.TOV"));
+    EXPECT_TRUE(pathExists(dir / "TOV.CTL"));
+    EXPECT_TRUE(pathExists(dir / "tov.ctl/_System.Dbf"));
+    EXPECT_FALSE(pathExists(dir / "ERROR.LOG"));
+    EXPECT_FALSE(pathExists(dir / "NET.TOV/INSIDE"));
+    EXPECT_FALSE(pathExists(""));
+}
+
+namespace {
+
+struct MatchCase {
+    const char* pattern;
+    const char* name;
+    bool matches;
+};
+
+class WildcardMatch : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(WildcardMatch, Matches) {
+    EXPECT_EQ(wildcardMatch(GetParam().pattern, GetParam().name), GetParam().matches)
+        << GetParam().pattern << " against " << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PathLookupTest, WildcardMatch,
+    testing::Values(MatchCase{"*.TOV", "net.tov", true}, MatchCase{"*.TOV", "NET.TOV", true},
+                    MatchCase{"*.TOV", "net.tovx", false}, MatchCase{"*.TOV", "nettov", false},
+                    MatchCase{"*.REQ", "a.b.req", true}, MatchCase{"ERROR.LOG", "error.log", true},
+                    MatchCase{"ERROR.LOG", "error.lo", false}, MatchCase{"?ET.TOV", "net.tov", true},
+                    MatchCase{"?.TOV", "net.tov", false}, MatchCase{"N*T.T?V", "net.tov", true},
+                    MatchCase{"a*b*c", "aXbYc", true}, MatchCase{"a*b*c", "aXbY", false},
+                    MatchCase{"*a", "banana", true}, MatchCase{"*", "", true},
+                    MatchCase{"", "", true}, MatchCase{"", "a", false},
+                    MatchCase{"**", "x", true},
+                    // DOS took a name without a dot as one with an empty extension.
+                    MatchCase{"*.*", "README", true}, MatchCase{"READ*.*", "readme", true},
+                    MatchCase{"*.*", "a.b", true}, MatchCase{"X*.*", "README", false}));
+
+}  // namespace

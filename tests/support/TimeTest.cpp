@@ -1,0 +1,76 @@
+// Tests of the time value type in a fixed local time zone.
+#include "support/Time.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Sets TZ for the test and puts the previous value back afterwards.
+class TimeTest : public testing::Test {
+protected:
+    void useZone(const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    void SetUp() override {
+        if (const char* zone = getenv("TZ")) previous = zone;
+    }
+    void TearDown() override {
+        if (previous)
+            setenv("TZ", previous->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    std::optional<std::string> previous;
+};
+
+}  // namespace
+
+TEST_F(TimeTest, BuildsInTheLocalZone) {
+    useZone("UTC0");
+    EXPECT_EQ(Time(Date(1, 1, 1970), 0, 0, 0).secondsSinceEpoch(), 0);
+    EXPECT_EQ(Time(Date(2, 1, 1970), 1, 2, 3).secondsSinceEpoch(), 86400 + 3723);
+    useZone("XYZ-2");  // two hours east of UTC
+    EXPECT_EQ(Time(Date(1, 1, 1970), 2, 0, 0).secondsSinceEpoch(), 0);
+    EXPECT_EQ(Time(Date(31, 12, 1969), 23, 59, 59).secondsSinceEpoch(), -7201);
+}
+
+TEST_F(TimeTest, PartsAreTheLocalOnes) {
+    useZone("XYZ+5");  // five hours west of UTC
+    Time time(Date(5, 3, 2024), 13, 45, 59);
+    EXPECT_EQ(time.date(), Date(5, 3, 2024));
+    EXPECT_EQ(time.hour(), 13u);
+    EXPECT_EQ(time.minute(), 45u);
+    EXPECT_EQ(time.second(), 59u);
+    useZone("UTC0");
+    EXPECT_EQ(time.hour(), 18u);
+}
+
+TEST_F(TimeTest, OneSecondBeforeTheEpochIsARealMoment) {
+    useZone("UTC0");
+    EXPECT_EQ(Time(Date(31, 12, 1969), 23, 59, 59).secondsSinceEpoch(), -1);
+}
+
+TEST_F(TimeTest, OutOfRangePartsGiveTheMomentZero) {
+    useZone("UTC0");
+    EXPECT_EQ(Time(Date(), 12, 0, 0).secondsSinceEpoch(), 0);
+    EXPECT_EQ(Time(Date(1, 1, 2000), 24, 0, 0).secondsSinceEpoch(), 0);
+    EXPECT_EQ(Time(Date(1, 1, 2000), 0, 60, 0).secondsSinceEpoch(), 0);
+    EXPECT_EQ(Time(Date(1, 1, 2000), 0, 0, 60).secondsSinceEpoch(), 0);
+    EXPECT_EQ(Time().secondsSinceEpoch(), 0);
+}
+
+TEST_F(TimeTest, NowLiesBetweenTwoReadingsOfTheClock) {
+    std::int64_t before = std::time(nullptr);
+    Time now = Time::now();
+    std::int64_t after = std::time(nullptr);
+    EXPECT_GE(now.secondsSinceEpoch(), before);
+    EXPECT_LE(now.secondsSinceEpoch(), after);
+    EXPECT_LT(Time::fromSecondsSinceEpoch(before - 1), now);
+}
