@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <typeinfo>
 
 TEST(TextErrorTest, CopiesTheCallersTextSoATemporaryMayGo) {
@@ -142,4 +144,41 @@ TEST(TextErrorTest, SystemErrorCarriesTheMessageOfTheLastSystemError) {
     SystemError error;
     EXPECT_TRUE(error.ownsText);
     EXPECT_STREQ(error.text, std::strerror(ENOENT));
+}
+
+namespace {
+
+// While set, the no-throw array allocation that the exceptions use for their copies fails.
+bool failTextAllocation = false;
+
+}  // namespace
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    if (failTextAllocation) return nullptr;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+// The other array forms go to malloc and free too, so every array is freed by its kind.
+void* operator new[](std::size_t size) {
+    if (void* pointer = std::malloc(size == 0 ? 1 : size)) return pointer;
+    throw std::bad_alloc();
+}
+
+void operator delete[](void* pointer) noexcept { std::free(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { std::free(pointer); }
+
+TEST(TextErrorTest, NoMemoryForTheCopyGivesAFixedTextOwnedByNoOne) {
+    TextError owner("kept while memory lasts");
+    failTextAllocation = true;
+    TextError starved("lost");
+    TextError copy(owner);
+    TextError assigned("x", false);
+    assigned = owner;
+    failTextAllocation = false;
+    for (const TextError* error : {&starved, &copy, &assigned}) {
+        EXPECT_FALSE(error->ownsText);
+        EXPECT_EQ(error->text, TextError::outOfMemoryText);
+    }
+    EXPECT_STREQ(owner.text, "kept while memory lasts");
+    EXPECT_TRUE(owner.ownsText);
 }
