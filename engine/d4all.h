@@ -98,6 +98,9 @@ void error4setReportFunction(Report4Function function);   // empty: the default
 void error4describe(CODE4& settings, int errorNumber, const char* text, const char* context1 = nullptr,
                     const char* context2 = nullptr, const char* context3 = nullptr);
 
+// Closes every table still open on the settings object; answers the error code.
+int code4close(CODE4* settings);
+
 // Tables.
 DATA4* d4create(CODE4* settings, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags);
 DATA4* d4open(CODE4* settings, const char* name);

@@ -1,0 +1,393 @@
+// Tables as files: create, open (with the checks that keep a damaged or foreign file from
+// being trusted), flush and close, and the dBASE header written right on every flush.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "engine/Engine4.h"
+
+using namespace engine4;
+
+namespace {
+
+constexpr unsigned char versionPlain = 0x03;
+constexpr unsigned char versionMemo = 0xF5;
+constexpr unsigned char headerTerminator = 0x0D;
+constexpr unsigned char endOfFile = 0x1A;
+// Code page 437, the DOS text of the program; readers take it from this byte.
+constexpr unsigned char languageDriver437 = 0x01;
+constexpr unsigned maximumFields = (65535 - 33) / 32;
+
+std::string dosPath(const char* name) {
+  std::string path = name != nullptr ? name : "";
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool knownType(char type) {
+  return type == 'C' || type == 'N' || type == 'F' || type == 'D' || type == 'L' || type == 'M';
+}
+
+// Field descriptions as create takes them: names upper-cased and cut to 10, fixed widths for
+// the types that have one. Answers an empty text when they are usable, else why not.
+std::string buildFields(DATA4* data, const FIELD4INFO* info) {
+  if (info == nullptr || info[0].name == nullptr) return "No Fields";
+  unsigned offset = 1;
+  for (const FIELD4INFO* f = info; f->name != nullptr; ++f) {
+    FIELD4 field;
+    field.data = data;
+    field.name = upperCase(std::string(f->name).substr(0, 10));
+    while (!field.name.empty() && field.name.back() == ' ') field.name.pop_back();
+    field.type = static_cast<char>(f->type >= 'a' && f->type <= 'z' ? f->type - 'a' + 'A' : f->type);
+    if (field.name.empty()) return "Field Name Missing";
+    if (!knownType(field.type)) return "Field Type: " + std::string(1, f->type);
+    for (const FIELD4& other : data->fields)
+      if (other.name == field.name) return "Duplicate Field Name: " + field.name;
+    field.len = f->len;
+    field.dec = f->dec;
+    switch (field.type) {
+      case 'D': field.len = 8; field.dec = 0; break;
+      case 'L': field.len = 1; field.dec = 0; break;
+      case 'M': field.len = 10; field.dec = 0; break;
+      default:
+        if (field.len == 0 || field.len > 254) return "Field Length: " + field.name;
+        if (field.type == 'C') field.dec = 0;
+        if (field.dec > 255) return "Field Decimals: " + field.name;
+        break;
+    }
+    field.offset = offset;
+    offset += field.len;
+    if (offset > 65535) return "Record Too Long";
+    data->fields.push_back(field);
+    if (data->fields.size() > maximumFields) return "Too Many Fields";
+  }
+  data->recordWidth = offset;
+  data->headerLength = static_cast<unsigned>(32 + 32 * data->fields.size() + 1);
+  return {};
+}
+
+void prepareBuffers(DATA4* data) {
+  data->record.assign(data->recordWidth, ' ');
+  data->original = data->record;
+  data->memoFields.clear();
+  for (size_t i = 0; i < data->fields.size(); ++i)
+    if (data->fields[i].type == 'M') data->memoFields.push_back(static_cast<int>(i));
+}
+
+std::vector<unsigned char> descriptorBytes(const DATA4* data) {
+  std::vector<unsigned char> bytes(data->headerLength - 32, 0);
+  for (size_t i = 0; i < data->fields.size(); ++i) {
+    const FIELD4& field = data->fields[i];
+    unsigned char* d = bytes.data() + 32 * i;
+    std::memcpy(d, field.name.data(), field.name.size());
+    d[11] = static_cast<unsigned char>(field.type);
+    putLe32(d + 12, field.offset);
+    d[16] = static_cast<unsigned char>(field.len);
+    d[17] = static_cast<unsigned char>(field.dec);
+  }
+  bytes[32 * data->fields.size()] = headerTerminator;
+  return bytes;
+}
+
+void deleteTable(DATA4* data) {
+  if (data->memo) data->memo->close();
+  data->file.close();
+  delete data;
+}
+
+// A damaged or foreign file: reported, and the open refused.
+DATA4* refuse(DATA4* data, int number, const std::string& why) {
+  CODE4* code = data->code;
+  std::string name = data->fileName;
+  deleteTable(data);
+  report(code, number, name, why);
+  return nullptr;
+}
+
+std::string parseHeader(DATA4* data, const std::vector<unsigned char>& header) {
+  data->version = header[0];
+  if (data->version != versionPlain && data->version != versionMemo) return "Unknown Version";
+  data->recCount = static_cast<long>(getLe32(&header[4]));
+  data->headerLength = getLe16(&header[8]);
+  data->recordWidth = getLe16(&header[10]);
+  data->tableFlags = header[28];
+  std::memcpy(data->headerRest, header.data(), 32);
+  unsigned offset = 1;
+  size_t at = 32;
+  bool terminated = false;
+  while (at < data->headerLength) {
+    if (header[at] == headerTerminator) {
+      terminated = true;
+      break;
+    }
+    if (at + 32 > data->headerLength) break;
+    const unsigned char* d = &header[at];
+    FIELD4 field;
+    field.data = data;
+    size_t nameLength = 0;
+    while (nameLength < 11 && d[nameLength] != 0) ++nameLength;
+    field.name.assign(reinterpret_cast<const char*>(d), nameLength);
+    while (!field.name.empty() && field.name.back() == ' ') field.name.pop_back();
+    field.type = static_cast<char>(d[11]);
+    field.len = d[16];
+    field.dec = d[17];
+    if (field.name.empty()) return "Field Name Missing";
+    if (!knownType(field.type)) return "Field Type: " + field.name;
+    if (field.len == 0) return "Field Length: " + field.name;
+    if (field.type == 'M' && field.len != 10 && field.len != 4) return "Memo Width: " + field.name;
+    field.offset = offset;
+    offset += field.len;
+    data->fields.push_back(field);
+    at += 32;
+  }
+  if (!terminated) return "Field Descriptors Not Terminated";
+  if (data->fields.empty()) return "No Fields";
+  if (offset != data->recordWidth) return "Record Length";
+  return {};
+}
+
+// Every memo reference of the table must name a block inside the memo file.
+int checkMemoReferences(DATA4* data) {
+  if (data->memoFields.empty() || data->recCount == 0) return 0;
+  const size_t chunkRecords = std::max<size_t>(1, (256u << 10) / data->recordWidth);
+  std::vector<char> chunk(chunkRecords * data->recordWidth);
+  for (long first = 1; first <= data->recCount; first += static_cast<long>(chunkRecords)) {
+    long count = std::min<long>(static_cast<long>(chunkRecords), data->recCount - first + 1);
+    uint64_t offset = data->headerLength + static_cast<uint64_t>(first - 1) * data->recordWidth;
+    if (!data->file.read(offset, chunk.data(), static_cast<size_t>(count) * data->recordWidth))
+      return e4read;
+    for (long r = 0; r < count; ++r) {
+      const char* image = chunk.data() + static_cast<size_t>(r) * data->recordWidth;
+      for (int index : data->memoFields) {
+        const FIELD4& field = data->fields[static_cast<size_t>(index)];
+        uint32_t block = 0;
+        if (!parseBlockNumber(image + field.offset, field.len, block)) return e4info;
+        if (block != 0 && !data->memo->validBlock(block)) return e4info;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+namespace engine4 {
+
+int writeHeader(DATA4* data) {
+  unsigned char header[32];
+  std::memcpy(header, data->headerRest, 32);
+  std::time_t now = std::time(nullptr);
+  std::tm local {};
+  localtime_r(&now, &local);
+  header[0] = data->version;
+  header[1] = static_cast<unsigned char>(local.tm_year);   // years since 1900: 2026 is 126
+  header[2] = static_cast<unsigned char>(local.tm_mon + 1);
+  header[3] = static_cast<unsigned char>(local.tm_mday);
+  putLe32(header + 4, static_cast<uint32_t>(data->recCount));
+  putLe16(header + 8, static_cast<uint16_t>(data->headerLength));
+  putLe16(header + 10, static_cast<uint16_t>(data->recordWidth));
+  header[28] = data->tableFlags;
+  std::memcpy(data->headerRest, header, 32);
+  return data->file.write(0, header, 32) ? 0 : e4write;
+}
+
+// After a failed write the file holds fewer records than counted: the count falls back to the
+// whole records on disk, so that the header never claims records the file lacks.
+void rollBackCount(DATA4* data) {
+  uint64_t size = data->file.size();
+  long onDisk = size > data->headerLength
+                    ? static_cast<long>((size - data->headerLength) / data->recordWidth)
+                    : 0;
+  if (onDisk < data->recCount) {
+    data->recCount = onDisk;
+    data->file.truncate(data->headerLength + static_cast<uint64_t>(onDisk) * data->recordWidth);
+    const unsigned char eof = endOfFile;
+    data->file.write(data->headerLength + static_cast<uint64_t>(onDisk) * data->recordWidth, &eof, 1);
+    data->file.flush();
+  }
+  writeHeader(data);
+  data->file.flush();
+  data->headerDirty = false;
+  invalidateCache(data);
+  if (data->recNo > data->recCount) positionEof(data);
+}
+
+int flushTable(DATA4* data) {
+  int rc = writeRecord(data);
+  if (rc < 0) return rc;
+  if (data->headerDirty) {
+    const unsigned char eof = endOfFile;
+    bool ok = data->file.write(data->headerLength + static_cast<uint64_t>(data->recCount) * data->recordWidth,
+                               &eof, 1) &&
+              data->file.flush();
+    // The records are on disk before the header counts them.
+    ok = ok && writeHeader(data) == 0 && data->file.flush();
+    if (!ok) {
+      rollBackCount(data);
+      return report(data->code, e4write, data->fileName);
+    }
+    data->headerDirty = false;
+  } else if (!data->file.flush()) {
+    rollBackCount(data);
+    return report(data->code, e4write, data->fileName);
+  }
+  if (data->memo && !data->memo->flush()) return report(data->code, e4write, data->memo->path);
+  if (data->indexDirty) {
+    rc = writeIndex(data);
+    if (rc < 0) return rc;
+  }
+  return 0;
+}
+
+}  // namespace engine4
+
+DATA4* d4create(CODE4* settings, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags) {
+  if (blocked(settings)) return nullptr;
+  settings->errorCode = 0;
+  std::string path = dosPath(name);
+  auto* data = new DATA4;
+  data->code = settings;
+  data->fileName = path;
+  std::string why = buildFields(data, fields);
+  if (!why.empty()) {
+    delete data;
+    report(settings, e4create, path, why);
+    return nullptr;
+  }
+  bool replace = !settings->safety;
+  if (!replace && fileExists(path)) {
+    delete data;
+    report(settings, e4create, path, "File Exists");
+    return nullptr;
+  }
+  prepareBuffers(data);
+  if (!data->memoFields.empty()) {
+    data->version = versionMemo;
+    data->memo = std::make_unique<Memo4>();
+    std::string memoName = siblingName(path, "FPT");
+    if ((!replace && fileExists(memoName)) || !data->memo->create(memoName, replace)) {
+      delete data;
+      report(settings, e4create, memoName);
+      return nullptr;
+    }
+  }
+  if (!data->file.createNew(path, replace)) {
+    data->memo.reset();
+    delete data;
+    report(settings, e4create, path);
+    return nullptr;
+  }
+  data->headerRest[29] = languageDriver437;
+  data->recCount = 0;
+  std::vector<unsigned char> descriptors = descriptorBytes(data);
+  const unsigned char eof = endOfFile;
+  bool ok = writeHeader(data) == 0 && data->file.write(32, descriptors.data(), descriptors.size()) &&
+            data->file.write(data->headerLength, &eof, 1) && data->file.flush() &&
+            (!data->memo || data->memo->flush());
+  if (!ok) {
+    deleteTable(data);
+    report(settings, e4write, path);
+    return nullptr;
+  }
+  if (tags != nullptr && tags[0].name != nullptr) {
+    data->tableFlags = 0x01;   // the header names its production index
+    if (createIndex(data, tags) < 0 || writeHeader(data) < 0 || !data->file.flush()) {
+      deleteTable(data);
+      if (settings->errorCode >= 0) report(settings, e4create, path);
+      return nullptr;
+    }
+  }
+  registerTable(settings, data);
+  positionEof(data);
+  return data;
+}
+
+DATA4* d4open(CODE4* settings, const char* name) {
+  if (blocked(settings)) return nullptr;
+  settings->errorCode = 0;
+  auto* data = new DATA4;
+  data->code = settings;
+  data->fileName = dosPath(name);
+  if (!data->file.openExisting(data->fileName)) {
+    std::string path = data->fileName;
+    delete data;
+    if (settings->errOpen)
+      report(settings, e4open, path);
+    else
+      settings->errorCode = r4noOpen;
+    return nullptr;
+  }
+  uint64_t size = data->file.size();
+  std::vector<unsigned char> header(32);
+  if (size < 32 || !data->file.read(0, header.data(), 32)) return refuse(data, e4read, "File Too Short");
+  unsigned headerLength = getLe16(&header[8]);
+  if (headerLength < 33 || headerLength > size) return refuse(data, e4read, "Header Length");
+  header.resize(headerLength);
+  if (!data->file.read(0, header.data(), headerLength)) return refuse(data, e4read, "Header");
+  std::string why = parseHeader(data, header);
+  if (!why.empty()) return refuse(data, e4info, why);
+  uint64_t needed = data->headerLength + static_cast<uint64_t>(data->recCount) * data->recordWidth;
+  if (needed > size) return refuse(data, e4info, "Record Count Beyond File Size");
+  prepareBuffers(data);
+  if (!data->memoFields.empty()) {
+    data->memo = std::make_unique<Memo4>();
+    std::string memoName = findExisting(siblingName(data->fileName, "FPT"));
+    if (!data->memo->open(memoName)) return refuse(data, e4read, "Memo File: " + memoName);
+    int rc = checkMemoReferences(data);
+    if (rc < 0) return refuse(data, rc, "Memo Reference Beyond Memo File");
+  }
+  data->indexName = findExisting(siblingName(data->fileName, "CDX"));
+  if ((data->tableFlags & 0x01) != 0 && settings->autoOpen) {
+    int rc = openIndex(data);
+    if (rc < 0) {
+      deleteTable(data);
+      return nullptr;
+    }
+  }
+  registerTable(settings, data);
+  if (data->recCount > 0)
+    loadRecord(data, 1);
+  else
+    positionEof(data);
+  return data;
+}
+
+int d4flush(DATA4* data) {
+  if (data == nullptr) return -1;
+  return flushTable(data);
+}
+
+int d4close(DATA4* data) {
+  if (data == nullptr) return -1;
+  CODE4* code = data->code;
+  flushTable(data);
+  if (data->memo && !data->memo->close()) report(code, e4write, data->memo->path);
+  if (!data->file.close()) report(code, e4write, data->fileName);
+  unregisterTable(code, data);
+  delete data;
+  return code->errorCode;
+}
+
+unsigned d4recWidth(DATA4* data) {
+  return data != nullptr ? data->recordWidth : 0;
+}
+
+const char* d4fileName(DATA4* data) {
+  return data != nullptr ? data->fileName.c_str() : "";
+}
+
+CODE4* d4code(DATA4* data) {
+  return data != nullptr ? data->code : nullptr;
+}
+
+char* d4record(DATA4* data) {
+  return data != nullptr ? data->record.data() : nullptr;
+}

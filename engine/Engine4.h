@@ -1,0 +1,204 @@
+// The engine's inner structures: the open table, its fields, the buffered file, the memo
+// file and the compound index, shared by the engine's sources and by nobody else.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/d4all.h"
+
+// Added to the public codes: a file that cannot be opened while errOpen is on.
+constexpr int e4open = -60;
+constexpr int e4seek = -50;
+
+namespace engine4 {
+
+// One file with a coalescing write buffer: writes that follow each other on the file are
+// gathered and go out in large pieces; a read that touches the pending bytes sends them first.
+class File4 {
+ public:
+  File4() = default;
+  ~File4();
+  File4(const File4&) = delete;
+  File4& operator=(const File4&) = delete;
+
+  bool openExisting(const std::string& path);   // read-write
+  bool createNew(const std::string& path, bool replace);
+  bool isOpen() const { return fd >= 0; }
+  bool read(uint64_t offset, void* buffer, size_t length);   // exactly length bytes
+  // Reads what is there up to length; answers the count read (less at end of file), -1 on error.
+  long readSome(uint64_t offset, void* buffer, size_t length);
+  bool write(uint64_t offset, const void* buffer, size_t length);
+  bool flush();
+  bool truncate(uint64_t length);
+  uint64_t size();                   // on disk, pending writes included
+  bool close();                      // flushes; false when the flush or the close failed
+  int lastError() const { return error; }
+
+ private:
+  bool sendPending();
+  int fd = -1;
+  int error = 0;
+  std::vector<char> pending;
+  uint64_t pendingOffset = 0;
+};
+
+uint16_t getLe16(const unsigned char* p);
+uint32_t getLe32(const unsigned char* p);
+void putLe16(unsigned char* p, uint16_t value);
+void putLe32(unsigned char* p, uint32_t value);
+uint32_t getBe32(const unsigned char* p);
+uint16_t getBe16(const unsigned char* p);
+void putBe32(unsigned char* p, uint32_t value);
+void putBe16(unsigned char* p, uint16_t value);
+
+// The name with its extension replaced, in the letter case of the old extension.
+std::string siblingName(const std::string& name, const char* upperExtension);
+// An existing file of that name, matched without regard to case in its directory; the name
+// itself when none exists.
+std::string findExisting(const std::string& name);
+std::string upperCase(std::string text);
+
+// The FoxPro memo file: a 512-byte header (next free block, big-endian, at 0; block size,
+// big-endian, at 6), then blocks of 64 bytes; a memo starts a block with its type (1, text)
+// and length, both big-endian, and runs on over as many blocks as it needs.
+class Memo4 {
+ public:
+  bool create(const std::string& path, bool replace);
+  bool open(const std::string& path);
+  bool read(uint32_t block, std::string& text);   // false: the block is not a memo of this file
+  // Writes the text into the old block when it fits there, else at the end; answers the block.
+  bool write(uint32_t oldBlock, const std::string& text, uint32_t& block);
+  bool flush();
+  bool close();
+  bool validBlock(uint32_t block) const { return block >= firstBlock() && block < nextFree; }
+  uint32_t firstBlock() const { return 512 / blockSize; }
+  std::string path;
+  File4 file;
+  uint32_t nextFree = 0;
+  uint32_t blockSize = 64;
+  bool headerDirty = false;
+};
+
+struct IndexEntry {
+  std::string key;
+  long record;
+};
+
+struct EntryOrder {
+  bool descending = false;
+  bool operator()(const IndexEntry& a, const IndexEntry& b) const;
+};
+
+}  // namespace engine4
+
+struct TAG4 {
+  DATA4* data = nullptr;
+  std::string name;
+  std::string expression;
+  std::string filter;
+  bool unique = false;
+  bool descending = false;
+  std::vector<int> keyFields;   // field indexes whose bytes make the key
+  int filterField = -1;         // a logical field that admits the record; -1 none
+  bool filterNot = false;       // the filter is negated
+  bool filterDeleted = false;   // the filter tests the deletion mark
+  unsigned keyLength = 0;
+  std::set<engine4::IndexEntry, engine4::EntryOrder> entries;
+};
+
+struct FIELD4 {
+  DATA4* data = nullptr;
+  std::string name;      // upper case, at most 10 characters
+  char type = 'C';       // as stored: C, N, F, D, L, M
+  unsigned len = 0;
+  unsigned dec = 0;
+  unsigned offset = 0;   // in the record buffer, past the deletion flag
+  // Memo fields: the text of the current record's memo, read when first asked for.
+  std::string memoText;
+  bool memoLoaded = false;
+  bool memoChanged = false;
+};
+
+struct DATA4 {
+  CODE4* code = nullptr;
+  std::string fileName;
+  engine4::File4 file;
+  unsigned char version = 0x03;
+  unsigned char tableFlags = 0;
+  unsigned char headerRest[32] = {};   // the header bytes as read, kept as they were
+  long recCount = 0;
+  unsigned headerLength = 0;
+  unsigned recordWidth = 0;
+  std::vector<FIELD4> fields;
+  std::vector<int> memoFields;
+  std::vector<char> record;     // the current record, deletion flag first
+  std::vector<char> original;   // the current record as it stands on disk
+  long recNo = 0;
+  bool atEof = true;
+  bool atBof = true;
+  bool changed = false;
+  bool headerDirty = false;
+  bool appending = false;
+  bool appendMemos = false;
+  // Records read ahead: records cacheFirst .. cacheFirst + cacheCount - 1.
+  std::vector<char> cache;
+  long cacheFirst = 0;
+  long cacheCount = 0;
+  long lastLoaded = -1;
+  std::unique_ptr<engine4::Memo4> memo;
+  // The compound index.
+  std::string indexName;
+  std::vector<std::unique_ptr<TAG4>> tags;
+  TAG4* selected = nullptr;
+  bool indexDirty = false;
+};
+
+struct CODE4::Impl {
+  std::vector<DATA4*> open;
+};
+
+namespace engine4 {
+
+// Reports through the report function and sets the error code; answers the code.
+int report(CODE4* code, int number, const std::string& context1 = "", const std::string& context2 = "");
+bool blocked(CODE4* code);
+void registerTable(CODE4* code, DATA4* data);
+void unregisterTable(CODE4* code, DATA4* data);
+
+// Record buffer and positioning.
+int loadRecord(DATA4* data, long recordNumber);
+int writeRecord(DATA4* data);                 // writes the buffer when changed
+int writeRecordImage(DATA4* data, long recordNumber, const char* image);
+void positionEof(DATA4* data);
+void invalidateCache(DATA4* data);
+int flushTable(DATA4* data);                  // records, end-of-file byte, header, memo, index
+int writeHeader(DATA4* data);
+// After a failed write: the count falls back to the whole records on disk.
+void rollBackCount(DATA4* data);
+
+// Memo fields.
+void resetMemos(DATA4* data);
+int loadMemo(FIELD4* field);
+int writeMemos(DATA4* data);
+uint32_t memoBlockOf(const FIELD4* field, const char* recordImage);
+bool parseBlockNumber(const char* bytes, unsigned length, uint32_t& block);
+
+// Tags.
+std::string tagKey(const TAG4* tag, const char* recordImage);
+bool tagAdmits(const TAG4* tag, const char* recordImage);
+int buildTag(TAG4* tag);
+int rebuildIndex(DATA4* data);
+void indexRecordChanged(DATA4* data, long recordNumber, const char* oldImage, const char* newImage);
+void indexRecordAdded(DATA4* data, long recordNumber, const char* image);
+int openIndex(DATA4* data);
+int createIndex(DATA4* data, const TAG4INFO* tags);
+int writeIndex(DATA4* data);
+int tagSkip(DATA4* data, long count);
+int tagTop(DATA4* data);
+int tagBottom(DATA4* data);
+
+}  // namespace engine4

@@ -1,0 +1,91 @@
+// The engine's console report: the error number, its text and context lines, handed to one
+// report function; the default prints on standard error and waits for a key on a terminal.
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include "engine/Engine4.h"
+
+namespace {
+
+Report4Function& reportFunction() {
+  static Report4Function function;
+  return function;
+}
+
+void waitForKey() {
+  if (!::isatty(STDIN_FILENO)) return;
+  termios saved {};
+  bool raw = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (raw) {
+    termios keyAtATime = saved;
+    keyAtATime.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    keyAtATime.c_cc[VMIN] = 1;
+    keyAtATime.c_cc[VTIME] = 0;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &keyAtATime);
+  }
+  char key = 0;
+  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+  }
+  if (raw) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+void defaultReport(int, const std::string& formatted) {
+  std::fwrite(formatted.data(), 1, formatted.size(), stderr);
+  std::fflush(stderr);
+  waitForKey();
+}
+
+const char* errorText(int number) {
+  switch (number) {
+    case e4create: return "Creating File";
+    case e4seek: return "Seeking to File Position";
+    case e4open: return "Opening File";
+    case e4read: return "Reading File";
+    case e4write: return "Writing to File";
+    case e4fieldName: return "Unrecognized Field Name";
+    case e4info: return "Unexpected Information";
+    case e4memory: return "Out of Memory";
+    default: return "Data Engine Failure";
+  }
+}
+
+}  // namespace
+
+void error4setReportFunction(Report4Function function) {
+  reportFunction() = std::move(function);
+}
+
+void error4describe(CODE4& settings, int errorNumber, const char* text, const char* context1,
+                    const char* context2, const char* context3) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%6d", errorNumber);
+  std::string formatted = "\r\n\r\nError Number";
+  formatted += number;
+  formatted += "\r\n";
+  formatted += text != nullptr ? text : errorText(errorNumber);
+  for (const char* context : {context1, context2, context3}) {
+    if (context == nullptr) continue;
+    formatted += "\r\n";
+    formatted += context;
+  }
+  formatted += "\r\nPress a key ...";
+  settings.errorCode = errorNumber;
+  if (reportFunction())
+    reportFunction()(errorNumber, formatted);
+  else
+    defaultReport(errorNumber, formatted);
+}
+
+namespace engine4 {
+
+int report(CODE4* code, int number, const std::string& context1, const std::string& context2) {
+  if (code == nullptr) return number;
+  error4describe(*code, number, errorText(number), context1.empty() ? nullptr : context1.c_str(),
+                 context2.empty() ? nullptr : context2.c_str());
+  return number;
+}
+
+}  // namespace engine4

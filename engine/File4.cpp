@@ -1,0 +1,207 @@
+// Buffered file access for tables, memo files and indexes: positioned reads, coalesced
+// writes, byte order helpers and the names of a table's companion files.
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/Engine4.h"
+
+namespace engine4 {
+
+namespace {
+// Appends of a million records go out in pieces of this size: a few calls per megabyte.
+constexpr size_t pendingLimit = 1 << 20;
+}  // namespace
+
+File4::~File4() {
+  close();
+}
+
+bool File4::openExisting(const std::string& path) {
+  fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) error = errno;
+  return fd >= 0;
+}
+
+bool File4::createNew(const std::string& path, bool replace) {
+  int flags = O_RDWR | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
+  fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) error = errno;
+  return fd >= 0;
+}
+
+bool File4::sendPending() {
+  size_t done = 0;
+  while (done < pending.size()) {
+    ssize_t n = ::pwrite(fd, pending.data() + done, pending.size() - done,
+                         static_cast<off_t>(pendingOffset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      pending.clear();
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  pending.clear();
+  return true;
+}
+
+bool File4::flush() {
+  if (fd < 0) return false;
+  return pending.empty() || sendPending();
+}
+
+bool File4::write(uint64_t offset, const void* buffer, size_t length) {
+  if (fd < 0) return false;
+  if (!pending.empty() && offset == pendingOffset + pending.size() &&
+      pending.size() + length <= pendingLimit) {
+    pending.insert(pending.end(), static_cast<const char*>(buffer),
+                   static_cast<const char*>(buffer) + length);
+    return true;
+  }
+  if (!pending.empty() && !sendPending()) return false;
+  if (length >= pendingLimit) {
+    pendingOffset = offset;
+    pending.assign(static_cast<const char*>(buffer), static_cast<const char*>(buffer) + length);
+    return sendPending();
+  }
+  if (pending.capacity() < pendingLimit) pending.reserve(pendingLimit);
+  pendingOffset = offset;
+  pending.insert(pending.end(), static_cast<const char*>(buffer),
+                 static_cast<const char*>(buffer) + length);
+  return true;
+}
+
+long File4::readSome(uint64_t offset, void* buffer, size_t length) {
+  if (fd < 0) return -1;
+  if (!pending.empty() && offset < pendingOffset + pending.size() && pendingOffset < offset + length &&
+      !sendPending())
+    return -1;
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::pread(fd, static_cast<char*>(buffer) + done, length - done,
+                        static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+bool File4::read(uint64_t offset, void* buffer, size_t length) {
+  return readSome(offset, buffer, length) == static_cast<long>(length);
+}
+
+bool File4::truncate(uint64_t length) {
+  if (fd < 0 || !flush()) return false;
+  if (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
+    error = errno;
+    return false;
+  }
+  return true;
+}
+
+uint64_t File4::size() {
+  if (fd < 0) return 0;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return 0;
+  uint64_t onDisk = static_cast<uint64_t>(st.st_size);
+  uint64_t end = pending.empty() ? 0 : pendingOffset + pending.size();
+  return end > onDisk ? end : onDisk;
+}
+
+bool File4::close() {
+  if (fd < 0) return true;
+  bool ok = flush();
+  if (::close(fd) != 0) {
+    error = errno;
+    ok = false;
+  }
+  fd = -1;
+  pending.clear();
+  pending.shrink_to_fit();
+  return ok;
+}
+
+uint16_t getLe16(const unsigned char* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t getLe32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void putLe16(unsigned char* p, uint16_t value) {
+  p[0] = static_cast<unsigned char>(value);
+  p[1] = static_cast<unsigned char>(value >> 8);
+}
+void putLe32(unsigned char* p, uint32_t value) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+uint32_t getBe32(const unsigned char* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+uint16_t getBe16(const unsigned char* p) {
+  return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+void putBe32(unsigned char* p, uint32_t value) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (8 * (3 - i)));
+}
+void putBe16(unsigned char* p, uint16_t value) {
+  p[0] = static_cast<unsigned char>(value >> 8);
+  p[1] = static_cast<unsigned char>(value);
+}
+
+std::string upperCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string siblingName(const std::string& name, const char* upperExtension) {
+  size_t slash = name.find_last_of('/');
+  size_t dot = name.find_last_of('.');
+  bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  std::string base = hasExtension ? name.substr(0, dot) : name;
+  std::string extension = hasExtension ? name.substr(dot + 1) : std::string();
+  bool lower = false;
+  for (char c : extension)
+    if (c >= 'a' && c <= 'z') lower = true;
+  std::string result = base + "." + upperExtension;
+  if (lower)
+    for (size_t i = base.size() + 1; i < result.size(); ++i)
+      if (result[i] >= 'A' && result[i] <= 'Z') result[i] = static_cast<char>(result[i] - 'A' + 'a');
+  return result;
+}
+
+std::string findExisting(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0) return name;
+  size_t slash = name.find_last_of('/');
+  std::string directory = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
+  std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return name;
+  std::string found = name;
+  while (dirent* entry = ::readdir(dir)) {
+    if (::strcasecmp(entry->d_name, leaf.c_str()) == 0) {
+      found = slash == std::string::npos ? std::string(entry->d_name)
+                                         : name.substr(0, slash + 1) + entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace engine4

@@ -1,0 +1,150 @@
+// Deletion marks and the operations that remove records: pack (marked records), zap (a run
+// of records) and the memo file's compression; the survivors move down in place.
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include <unistd.h>
+
+#include "engine/Engine4.h"
+
+using namespace engine4;
+
+namespace {
+
+constexpr size_t chunkBytes = 256u << 10;
+
+// Moves the records that keep() accepts to the front of the file, in their order, and cuts
+// the file after them. The records go out before the header's smaller count.
+int compact(DATA4* data, const std::function<bool(long, const char*)>& keep) {
+  int rc = writeRecord(data);
+  if (rc < 0) return rc;
+  const size_t width = data->recordWidth;
+  const long chunkRecords = static_cast<long>(std::max<size_t>(1, chunkBytes / width));
+  std::vector<char> chunk(static_cast<size_t>(chunkRecords) * width);
+  long kept = 0;
+  for (long first = 1; first <= data->recCount; first += chunkRecords) {
+    long count = std::min(chunkRecords, data->recCount - first + 1);
+    uint64_t offset = data->headerLength + static_cast<uint64_t>(first - 1) * width;
+    if (!data->file.read(offset, chunk.data(), static_cast<size_t>(count) * width))
+      return report(data->code, e4read, data->fileName);
+    for (long r = 0; r < count; ++r) {
+      const char* image = chunk.data() + static_cast<size_t>(r) * width;
+      if (!keep(first + r, image)) continue;
+      ++kept;
+      if (kept != first + r &&
+          !data->file.write(data->headerLength + static_cast<uint64_t>(kept - 1) * width, image, width)) {
+        invalidateCache(data);
+        return report(data->code, e4write, data->fileName);
+      }
+    }
+  }
+  invalidateCache(data);
+  if (!data->file.flush()) return report(data->code, e4write, data->fileName);
+  bool shrunk = kept != data->recCount;
+  data->recCount = kept;
+  if (shrunk) {
+    data->headerDirty = true;
+    const unsigned char eof = 0x1A;
+    if (writeHeader(data) < 0 || !data->file.flush() ||
+        !data->file.write(data->headerLength + static_cast<uint64_t>(kept) * width, &eof, 1) ||
+        !data->file.truncate(data->headerLength + static_cast<uint64_t>(kept) * width + 1))
+      return report(data->code, e4write, data->fileName);
+  }
+  if (!data->tags.empty()) {
+    rc = rebuildIndex(data);
+    if (rc < 0) return rc;
+  }
+  positionEof(data);
+  if (data->recCount > 0) return loadRecord(data, 1);
+  return 0;
+}
+
+}  // namespace
+
+void d4delete(DATA4* data) {
+  if (data == nullptr || data->record[0] == '*') return;
+  data->record[0] = '*';
+  data->changed = true;
+}
+
+void d4recall(DATA4* data) {
+  if (data == nullptr || data->record[0] == ' ') return;
+  data->record[0] = ' ';
+  data->changed = true;
+}
+
+int d4deleted(DATA4* data) {
+  return data != nullptr && data->record[0] == '*' ? 1 : 0;
+}
+
+int d4pack(DATA4* data) {
+  if (data == nullptr) return -1;
+  if (blocked(data->code)) return data->code->errorCode;
+  return compact(data, [](long, const char* image) { return image[0] != '*'; });
+}
+
+int d4zap(DATA4* data, long first, long count) {
+  if (data == nullptr) return -1;
+  if (blocked(data->code)) return data->code->errorCode;
+  if (first < 1) first = 1;
+  long last = count > 0 && first <= data->recCount ? first + std::min(count, data->recCount - first + 1) - 1 : first - 1;
+  return compact(data, [first, last](long number, const char*) { return number < first || number > last; });
+}
+
+int d4memoCompress(DATA4* data) {
+  if (data == nullptr) return -1;
+  if (blocked(data->code)) return data->code->errorCode;
+  int rc = flushTable(data);
+  if (rc < 0 || !data->memo) return rc;
+  // The live memos are copied into a fresh memo file, which then takes the old one's name.
+  std::string path = data->memo->path;
+  std::string temporary = path + ".tmp";
+  auto fresh = std::make_unique<Memo4>();
+  if (!fresh->create(temporary, true)) return report(data->code, e4create, temporary);
+  const size_t width = data->recordWidth;
+  std::vector<char> image(width);
+  std::string text;
+  for (long number = 1; number <= data->recCount; ++number) {
+    uint64_t offset = data->headerLength + static_cast<uint64_t>(number - 1) * width;
+    if (!data->file.read(offset, image.data(), width)) {
+      fresh->close();
+      ::unlink(temporary.c_str());
+      return report(data->code, e4read, data->fileName);
+    }
+    for (int index : data->memoFields) {
+      FIELD4& field = data->fields[static_cast<size_t>(index)];
+      uint32_t block = memoBlockOf(&field, image.data());
+      uint32_t newBlock = 0;
+      if (block != 0 && (!data->memo->read(block, text) || !fresh->write(0, text, newBlock))) {
+        fresh->close();
+        ::unlink(temporary.c_str());
+        return report(data->code, e4write, temporary);
+      }
+      char* at = image.data() + field.offset;
+      if (field.len == 4) {
+        putLe32(reinterpret_cast<unsigned char*>(at), newBlock);
+      } else {
+        std::memset(at, ' ', field.len);
+        if (newBlock != 0) {
+          char digits[16];
+          int n = std::snprintf(digits, sizeof digits, "%u", newBlock);
+          std::memcpy(at + field.len - static_cast<unsigned>(n), digits, static_cast<size_t>(n));
+        }
+      }
+    }
+    if ((rc = writeRecordImage(data, number, image.data())) < 0) {
+      fresh->close();
+      return rc;
+    }
+  }
+  if (!fresh->close() || !data->file.flush()) return report(data->code, e4write, temporary);
+  data->memo->close();
+  if (std::rename(temporary.c_str(), path.c_str()) != 0 || !data->memo->open(path))
+    return report(data->code, e4write, path);
+  invalidateCache(data);
+  long current = data->recNo;
+  if (current >= 1 && current <= data->recCount) return loadRecord(data, current);
+  positionEof(data);
+  return 0;
+}

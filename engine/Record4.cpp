@@ -1,0 +1,207 @@
+// The current record: moves in record-number order (or a tag's), reading ahead for scans and
+// one positioned read for a jump, and the changed record written before the table moves on.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Engine4.h"
+
+using namespace engine4;
+
+namespace {
+
+// Sequential scans read this much at once; a jump reads one record.
+constexpr size_t readAheadBytes = 256u << 10;
+
+uint64_t recordOffset(const DATA4* data, long recordNumber) {
+  return data->headerLength + static_cast<uint64_t>(recordNumber - 1) * data->recordWidth;
+}
+
+}  // namespace
+
+namespace engine4 {
+
+void invalidateCache(DATA4* data) {
+  data->cacheFirst = 0;
+  data->cacheCount = 0;
+  data->lastLoaded = -1;
+}
+
+void resetMemos(DATA4* data) {
+  for (int index : data->memoFields) {
+    FIELD4& field = data->fields[static_cast<size_t>(index)];
+    field.memoText.clear();
+    field.memoLoaded = false;
+    field.memoChanged = false;
+  }
+}
+
+void positionEof(DATA4* data) {
+  data->recNo = data->recCount + 1;
+  data->atEof = true;
+  data->atBof = data->recCount == 0;
+  std::fill(data->record.begin(), data->record.end(), ' ');
+  data->original = data->record;
+  data->changed = false;
+  data->appending = false;
+  resetMemos(data);
+}
+
+int loadRecord(DATA4* data, long recordNumber) {
+  const size_t width = data->recordWidth;
+  if (recordNumber < data->cacheFirst || recordNumber >= data->cacheFirst + data->cacheCount) {
+    long wanted = 1;
+    if (recordNumber == data->lastLoaded + 1 || recordNumber == data->lastLoaded - 1) {
+      long capacity = static_cast<long>(std::max<size_t>(1, readAheadBytes / width));
+      wanted = std::min(capacity, data->recCount - recordNumber + 1);
+    }
+    long first = recordNumber;
+    if (recordNumber == data->lastLoaded - 1 && wanted > 1) {
+      // A backward scan reads the block that ends at the record.
+      long capacity = wanted;
+      first = std::max(1L, recordNumber - capacity + 1);
+      wanted = recordNumber - first + 1;
+    }
+    if (data->cache.size() < static_cast<size_t>(wanted) * width) data->cache.resize(static_cast<size_t>(wanted) * width);
+    if (!data->file.read(recordOffset(data, first), data->cache.data(), static_cast<size_t>(wanted) * width)) {
+      invalidateCache(data);
+      positionEof(data);
+      return report(data->code, e4read, data->fileName);
+    }
+    data->cacheFirst = first;
+    data->cacheCount = wanted;
+  }
+  const char* image = data->cache.data() + static_cast<size_t>(recordNumber - data->cacheFirst) * width;
+  std::memcpy(data->record.data(), image, width);
+  data->original = data->record;
+  data->recNo = recordNumber;
+  data->atEof = false;
+  data->atBof = false;
+  data->changed = false;
+  data->appending = false;
+  data->lastLoaded = recordNumber;
+  resetMemos(data);
+  return 0;
+}
+
+int writeRecordImage(DATA4* data, long recordNumber, const char* image) {
+  if (!data->file.write(recordOffset(data, recordNumber), image, data->recordWidth))
+    return report(data->code, e4write, data->fileName);
+  if (recordNumber >= data->cacheFirst && recordNumber < data->cacheFirst + data->cacheCount)
+    std::memcpy(data->cache.data() + static_cast<size_t>(recordNumber - data->cacheFirst) * data->recordWidth,
+                image, data->recordWidth);
+  data->headerDirty = true;
+  return 0;
+}
+
+int writeRecord(DATA4* data) {
+  if (!data->changed) return 0;
+  data->changed = false;
+  if (data->appending) {
+    // A move during an append drops the record that was being built.
+    data->appending = false;
+    return 0;
+  }
+  if (data->recNo < 1 || data->recNo > data->recCount) return 0;
+  int rc = writeMemos(data);
+  if (rc < 0) return rc;
+  indexRecordChanged(data, data->recNo, data->original.data(), data->record.data());
+  rc = writeRecordImage(data, data->recNo, data->record.data());
+  data->original = data->record;
+  return rc;
+}
+
+}  // namespace engine4
+
+int d4top(DATA4* data) {
+  if (data == nullptr) return -1;
+  if (blocked(data->code)) return data->code->errorCode;
+  int rc = writeRecord(data);
+  if (rc < 0) return rc;
+  if (data->selected != nullptr) return tagTop(data);
+  if (data->recCount == 0) {
+    positionEof(data);
+    return r4eof;
+  }
+  return loadRecord(data, 1);
+}
+
+int d4bottom(DATA4* data) {
+  if (data == nullptr) return -1;
+  if (blocked(data->code)) return data->code->errorCode;
+  int rc = writeRecord(data);
+  if (rc < 0) return rc;
+  if (data->selected != nullptr) return tagBottom(data);
+  if (data->recCount == 0) {
+    positionEof(data);
+    return r4eof;
+  }
+  return loadRecord(data, data->recCount);
+}
+
+int d4skip(DATA4* data, long count) {
+  if (data == nullptr) return -1;
+  if (blocked(data->code)) return data->code->errorCode;
+  int rc = writeRecord(data);
+  if (rc < 0) return rc;
+  if (data->selected != nullptr) return tagSkip(data, count);
+  if (data->recCount == 0) {
+    positionEof(data);
+    return r4eof;
+  }
+  if (data->atEof && count >= 0) return r4eof;
+  long target = data->recNo + count;
+  if (target > data->recCount) {
+    positionEof(data);
+    return r4eof;
+  }
+  if (target < 1) {
+    rc = loadRecord(data, 1);
+    if (rc < 0) return rc;
+    data->atBof = true;
+    return r4bof;
+  }
+  return loadRecord(data, target);
+}
+
+int d4go(DATA4* data, long recordNumber) {
+  if (data == nullptr) return -1;
+  if (blocked(data->code)) return data->code->errorCode;
+  int rc = writeRecord(data);
+  if (rc < 0) return rc;
+  if (recordNumber > data->recCount || data->recCount == 0) {
+    positionEof(data);
+    return r4eof;
+  }
+  if (recordNumber < 1) {
+    rc = loadRecord(data, 1);
+    if (rc < 0) return rc;
+    data->atBof = true;
+    return r4bof;
+  }
+  return loadRecord(data, recordNumber);
+}
+
+int d4eof(DATA4* data) {
+  if (data == nullptr) return -1;
+  return data->atEof ? 1 : 0;
+}
+
+int d4bof(DATA4* data) {
+  if (data == nullptr) return -1;
+  return data->atBof ? 1 : 0;
+}
+
+long d4recCount(DATA4* data) {
+  if (data == nullptr) return -1;
+  if (blocked(data->code)) return data->code->errorCode;
+  return data->recCount;
+}
+
+long d4recNo(DATA4* data) {
+  if (data == nullptr) return -1;
+  return data->recNo;
+}
+
+void d4changed(DATA4* data, int flag) {
+  if (data != nullptr) data->changed = flag != 0;
+}
