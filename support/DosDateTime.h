@@ -21,7 +21,7 @@ DosDateTime toDosDateTime(std::time_t moment);
 // time (day or month 0, 31 February, hour 24 or more, minute 60 or more, second 60 or more).
 bool fromDosDateTime(DosDateTime words, std::time_t& moment);
 
-// The parts of the words, without any check.
+// The fields of the words, without any check.
 inline unsigned dosDay(std::uint16_t date) { return date & 0x1Fu; }
 inline unsigned dosMonth(std::uint16_t date) { return (date >> 5) & 0x0Fu; }
 inline int dosYear(std::uint16_t date) { return 1980 + static_cast<int>((date >> 9) & 0x7Fu); }

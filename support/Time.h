@@ -6,7 +6,7 @@
 
 #include "support/Date.h"
 
-// Seconds since 1970-01-01 00:00:00 UTC. The broken-down parts (date, hour, minute,
+// Seconds since 1970-01-01 00:00:00 UTC. The broken-down fields (date, hour, minute,
 // second) are those of the local time zone, taken from the environment's TZ.
 class Time {
 public:

@@ -118,7 +118,7 @@ TEST_F(FileBufferTest, EntryImageHoldsSizeAndAttributes) {
     EXPECT_TRUE(buffer.findNext());
 }
 
-TEST_F(FileBufferTest, DirectoryPartIsFoundWithoutRegardToCase) {
+TEST_F(FileBufferTest, DirectoryIsFoundWithoutRegardToCase) {
     std::filesystem::create_directory(dir / "net");
     writeFile(dir / "net/queue.req", "");
     FileBuffer buffer;

@@ -1,9 +1,9 @@
-// Tests of nextToken: the pieces split off, and what an empty text leaves alone.
+// Tests of nextToken: the tokens split off, and what an empty text leaves alone.
 #include "support/NextToken.h"
 
 #include <gtest/gtest.h>
 
-TEST(NextTokenTest, ThreeCallsOnTwoPieces) {
+TEST(NextTokenTest, ThreeCallsOnTwoTokens) {
     std::string text = "a,b";
     std::string token = "unchanged";
     EXPECT_FALSE(nextToken(text, token, ','));

@@ -41,7 +41,7 @@ TEST_F(TimeTest, BuildsInTheLocalZone) {
     EXPECT_EQ(Time(Date(31, 12, 1969), 23, 59, 59).secondsSinceEpoch(), -7201);
 }
 
-TEST_F(TimeTest, PartsAreTheLocalOnes) {
+TEST_F(TimeTest, FieldsAreTheLocalOnes) {
     useZone("XYZ+5");  // five hours west of UTC
     Time time(Date(5, 3, 2024), 13, 45, 59);
     EXPECT_EQ(time.date(), Date(5, 3, 2024));
@@ -57,7 +57,7 @@ TEST_F(TimeTest, OneSecondBeforeTheEpochIsARealMoment) {
     EXPECT_EQ(Time(Date(31, 12, 1969), 23, 59, 59).secondsSinceEpoch(), -1);
 }
 
-TEST_F(TimeTest, OutOfRangePartsGiveTheMomentZero) {
+TEST_F(TimeTest, OutOfRangeFieldsGiveTheMomentZero) {
     useZone("UTC0");
     EXPECT_EQ(Time(Date(), 12, 0, 0).secondsSinceEpoch(), 0);
     EXPECT_EQ(Time(Date(1, 1, 2000), 24, 0, 0).secondsSinceEpoch(), 0);
