@@ -85,7 +85,9 @@ OsResult osMove(const char* source, const char* target);
 // Copies the file in-process. Options bit 0 clear and the target existing (a file or a
 // directory): 5 before anything is done. A missing source answers 87 (the copy would
 // report success for a copy that never happened). A copy that fails answers 5. 0 once
-// the copy has been made.
+// the copy has been made. The copy is written beside the target and renamed onto it,
+// so an interrupted copy leaves the old target or the new one, never half a file; the
+// write time is kept, as DOS's COPY kept it.
 OsResult osCopy(const char* source, const char* target, std::uint32_t options);
 
 // Creates the directory; 0, or -1 when it cannot (it exists already). The second
