@@ -1,0 +1,233 @@
+// Moving between records and changing the table: answer codes on empty and full tables,
+// the rule that a negative error code stops the engine's work, appends, deletion, pack, zap.
+#include <functional>
+
+#include "tests/engine/EngineFixture.h"
+
+namespace {
+
+std::string recordName(long number) {
+  std::string name = "R";
+  name += std::to_string(number);
+  return name;
+}
+
+class Moves : public EngineTest {
+ protected:
+  DATA4* table(int records) {
+    DATA4* data = create("T.DBF", {{"NAME", 'C', 8, 0}, {"NUM", 'N', 4, 0}});
+    EXPECT_NE(data, nullptr);
+    for (int i = 1; i <= records; ++i) append(data, {recordName(i), std::to_string(i)});
+    return data;
+  }
+};
+
+struct MoveCase {
+  const char* label;
+  int records;
+  std::function<int(DATA4*)> move;
+  int answer;
+  long recNo;
+  int eof;
+};
+
+class MoveAnswers : public Moves, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveAnswers, AnswerAndPosition) {
+  const MoveCase& c = GetParam();
+  DATA4* data = table(c.records);
+  ASSERT_NE(data, nullptr);
+  d4top(data);
+  EXPECT_EQ(c.move(data), c.answer);
+  EXPECT_EQ(d4recNo(data), c.recNo);
+  EXPECT_EQ(d4eof(data), c.eof);
+  if (c.eof == 0) {
+    EXPECT_EQ(text(data, "NAME"), recordName(c.recNo));
+  }
+  EXPECT_TRUE(reports.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoveAnswers,
+    ::testing::Values(
+        MoveCase{"TopOfEmpty", 0, [](DATA4* d) { return d4top(d); }, r4eof, 1, 1},
+        MoveCase{"BottomOfEmpty", 0, [](DATA4* d) { return d4bottom(d); }, r4eof, 1, 1},
+        MoveCase{"SkipOnEmpty", 0, [](DATA4* d) { return d4skip(d, 1); }, r4eof, 1, 1},
+        MoveCase{"GoOnEmpty", 0, [](DATA4* d) { return d4go(d, 1); }, r4eof, 1, 1},
+        MoveCase{"Top", 3, [](DATA4* d) { return d4top(d); }, 0, 1, 0},
+        MoveCase{"Bottom", 3, [](DATA4* d) { return d4bottom(d); }, 0, 3, 0},
+        MoveCase{"SkipOne", 3, [](DATA4* d) { return d4skip(d, 1); }, 0, 2, 0},
+        MoveCase{"SkipToLast", 3, [](DATA4* d) { return d4skip(d, 2); }, 0, 3, 0},
+        MoveCase{"SkipPastLast", 3, [](DATA4* d) { return d4skip(d, 3); }, r4eof, 4, 1},
+        MoveCase{"SkipAgainAtEof", 3, [](DATA4* d) { d4skip(d, 5); return d4skip(d, 1); }, r4eof, 4, 1},
+        MoveCase{"BackFromEof", 3, [](DATA4* d) { d4skip(d, 5); return d4skip(d, -1); }, 0, 3, 0},
+        MoveCase{"BeforeFirst", 3, [](DATA4* d) { return d4skip(d, -1); }, r4bof, 1, 0},
+        MoveCase{"GoMiddle", 3, [](DATA4* d) { return d4go(d, 2); }, 0, 2, 0},
+        MoveCase{"GoBeyond", 3, [](DATA4* d) { return d4go(d, 9); }, r4eof, 4, 1}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Moves, NullTableAnswersMinusOne) {
+  EXPECT_EQ(d4top(nullptr), -1);
+  EXPECT_EQ(d4bottom(nullptr), -1);
+  EXPECT_EQ(d4skip(nullptr, 1), -1);
+  EXPECT_EQ(d4go(nullptr, 1), -1);
+  EXPECT_EQ(d4recCount(nullptr), -1);
+  EXPECT_EQ(d4append(nullptr), -1);
+  EXPECT_EQ(d4close(nullptr), -1);
+}
+
+TEST_F(Moves, LoopFromTopVisitsEveryRecordOnce) {
+  DATA4* data = table(5);
+  std::vector<long> seen;
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) seen.push_back(f4long(d4field(data, "NUM")));
+  EXPECT_EQ(seen, (std::vector<long>{1, 2, 3, 4, 5}));
+}
+
+// After a reported failure the engine stops: opens, creates, moves, counts and appends fail
+// at once, until the code is cleared; a close still closes and answers the code.
+TEST_F(Moves, NegativeCodeBlocksLaterWork) {
+  DATA4* data = table(3);
+  ASSERT_EQ(d4go(data, 2), 0);
+  EXPECT_EQ(d4field(data, "NOSUCH"), nullptr);
+  ASSERT_EQ(code.errorCode, e4fieldName);
+  reports.clear();
+
+  EXPECT_EQ(d4top(data), e4fieldName);
+  EXPECT_EQ(d4skip(data, 1), e4fieldName);
+  EXPECT_EQ(d4go(data, 3), e4fieldName);
+  EXPECT_EQ(d4bottom(data), e4fieldName);
+  EXPECT_EQ(d4recNo(data), 2);   // none of the moves happened
+  EXPECT_LT(d4recCount(data), 0);
+  EXPECT_LT(d4appendStart(data, 0), 0);
+  EXPECT_LT(d4append(data), 0);
+  EXPECT_LT(d4appendBlank(data), 0);
+  EXPECT_EQ(d4open(&code, path("T.DBF").c_str()), nullptr);
+  EXPECT_EQ(create("OTHER.DBF", {{"A", 'C', 1, 0}}), nullptr);
+  EXPECT_FALSE(exists("OTHER.DBF"));
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(d4close(data), e4fieldName);
+  EXPECT_EQ(code.errorCode, e4fieldName);
+
+  code.errorCode = 0;
+  DATA4* again = d4open(&code, path("T.DBF").c_str());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(d4recCount(again), 3);
+  d4close(again);
+}
+
+TEST_F(Moves, ChangedRecordIsWrittenWhenTheTableMoves) {
+  DATA4* data = table(3);
+  d4go(data, 2);
+  f4assign(d4field(data, "NAME"), "CHANGED");
+  d4go(data, 3);
+  d4go(data, 2);
+  EXPECT_EQ(text(data, "NAME"), "CHANGED");
+  d4go(data, 1);
+  f4assign(d4field(data, "NAME"), "FIRST");
+  ASSERT_EQ(d4close(data), 0);   // the close writes it too
+  DATA4* again = d4open(&code, path("T.DBF").c_str());
+  EXPECT_EQ(text(again, "NAME"), "FIRST");
+  d4go(again, 2);
+  EXPECT_EQ(text(again, "NAME"), "CHANGED");
+}
+
+TEST_F(Moves, AppendKeepsTheBufferAndBlankClearsIt) {
+  DATA4* data = table(1);
+  ASSERT_EQ(d4appendStart(data, 0), 0);
+  f4assign(d4field(data, "NUM"), "7");
+  ASSERT_EQ(d4append(data), 0);   // NAME kept from record 1
+  EXPECT_EQ(d4recNo(data), 2);
+  EXPECT_EQ(text(data, "NAME"), "R1");
+  ASSERT_EQ(d4appendBlank(data), 0);
+  EXPECT_EQ(d4recCount(data), 3);
+  EXPECT_EQ(text(data, "NAME"), "");
+  EXPECT_EQ(d4deleted(data), 0);
+  d4go(data, 2);
+  EXPECT_EQ(text(data, "NAME"), "R1");
+  EXPECT_EQ(f4long(d4field(data, "NUM")), 7);
+}
+
+TEST_F(Moves, AppendAfterDeletedRecordIsNotDeleted) {
+  DATA4* data = table(1);
+  d4top(data);
+  d4delete(data);
+  ASSERT_EQ(d4appendStart(data, 0), 0);
+  ASSERT_EQ(d4append(data), 0);
+  EXPECT_EQ(d4deleted(data), 0);
+  d4top(data);
+  EXPECT_EQ(d4deleted(data), 1);
+}
+
+TEST_F(Moves, DeleteRecallAndPack) {
+  DATA4* data = table(6);
+  for (long n : {2L, 3L, 6L}) {
+    d4go(data, n);
+    d4delete(data);
+  }
+  d4go(data, 3);
+  EXPECT_EQ(d4deleted(data), 1);
+  d4recall(data);
+  d4go(data, 1);
+  ASSERT_EQ(d4pack(data), 0);
+  EXPECT_EQ(d4recCount(data), 4);
+  std::vector<std::string> names;
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) names.push_back(text(data, "NAME"));
+  EXPECT_EQ(names, (std::vector<std::string>{"R1", "R3", "R4", "R5"}));
+  ASSERT_EQ(d4close(data), 0);
+  std::vector<unsigned char> bytes = fileBytes("T.DBF");
+  EXPECT_EQ(bytes.size(), 32u + 64 + 1 + 4 * 13 + 1);
+  EXPECT_EQ(bytes[4], 4);
+  EXPECT_EQ(bytes.back(), 0x1A);
+}
+
+struct ZapCase {
+  long first;
+  long count;
+  std::vector<std::string> left;
+};
+
+class Zap : public Moves, public ::testing::WithParamInterface<ZapCase> {};
+
+TEST_P(Zap, RemovesTheRun) {
+  DATA4* data = table(5);
+  ASSERT_EQ(d4zap(data, GetParam().first, GetParam().count), 0);
+  std::vector<std::string> names;
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) names.push_back(text(data, "NAME"));
+  EXPECT_EQ(names, GetParam().left);
+  EXPECT_EQ(d4recCount(data), static_cast<long>(GetParam().left.size()));
+  ASSERT_EQ(d4close(data), 0);
+  EXPECT_EQ(fileBytes("T.DBF").size(), 32u + 64 + 1 + GetParam().left.size() * 13 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Zap,
+                         ::testing::Values(ZapCase{1, 1000000000L, {}}, ZapCase{2, 2, {"R1", "R4", "R5"}},
+                                           ZapCase{4, 10, {"R1", "R2", "R3"}},
+                                           ZapCase{6, 1, {"R1", "R2", "R3", "R4", "R5"}},
+                                           ZapCase{1, 0, {"R1", "R2", "R3", "R4", "R5"}}));
+
+TEST_F(Moves, ManyAppendsReadBackInOrderAfterReopen) {
+  DATA4* data = create("BIG.DBF", {{"N", 'N', 7, 0}, {"PAD", 'C', 90, 0}});
+  FIELD4* n = d4field(data, "N");
+  for (long i = 1; i <= 30000; ++i) {
+    ASSERT_EQ(d4appendStart(data, 0), 0);
+    f4assignLong(n, i);
+    ASSERT_EQ(d4append(data), 0);
+  }
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, path("BIG.DBF").c_str());
+  ASSERT_EQ(d4recCount(data), 30000);
+  n = d4field(data, "N");
+  long expected = 1;
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) ASSERT_EQ(f4long(n), expected++);
+  EXPECT_EQ(expected, 30001);
+  for (long i = 29999; i >= 1; i -= 7919) {
+    ASSERT_EQ(d4go(data, i), 0);
+    EXPECT_EQ(f4long(n), i);
+  }
+  // Backwards as well, across the read-ahead blocks.
+  long back = 30000;
+  for (int rc = d4bottom(data); rc == 0; rc = d4skip(data, -1)) ASSERT_EQ(f4long(n), back--);
+  EXPECT_EQ(back, 0);
+}
+
+}  // namespace
