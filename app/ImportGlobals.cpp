@@ -1,0 +1,4 @@
+// The import-name global (see ImportGlobals.h).
+#include "app/ImportGlobals.h"
+
+std::string importSystemName;

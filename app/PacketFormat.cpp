@@ -1,0 +1,132 @@
+// Parsing of the packet header and entry heads, the name rule for paths built from packet
+// names, and the forward-only reader over the index work file and the packet.
+#include "app/PacketFormat.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+bool parsePacketHeader(const unsigned char* bytes, std::size_t length, PacketHeader& header) {
+  unsigned char full[PACKET_HEADER_SIZE] = {};
+  std::memcpy(full, bytes, std::min(length, PACKET_HEADER_SIZE));
+  header.format = full[0];
+  header.packetNumber = readUint16(full + 1);
+  header.dataOffset = readUint32(full + 3);
+  header.bps = readUint32(full + 7);
+  header.mpc = readUint16(full + 11);
+  header.bpd = readUint32(full + 13);
+  return length >= PACKET_HEADER_SIZE;
+}
+
+std::size_t entryHeadSize(std::uint8_t type) {
+  switch (type) {
+    case AREA_NAMES_ENTRY:
+    case DISK_NAMES_ENTRY:
+      return PACKET_COUNT_SIZE;
+    case AREA_DIRECTORIES_ENTRY:
+    case FILE_LIST_ENTRY:
+      return PACKET_NAME_SIZE + PACKET_COUNT_SIZE;
+    default:
+      return 0;
+  }
+}
+
+std::size_t recordItemSize(std::uint8_t type) {
+  switch (type) {
+    case AREA_NAMES_ENTRY:
+      return 1;
+    case DISK_NAMES_ENTRY:
+      return 0;
+    case AREA_DIRECTORIES_ENTRY:
+      return 3;
+    case FILE_LIST_ENTRY:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+std::string fieldText(const unsigned char* bytes, std::size_t length) {
+  const unsigned char* end = static_cast<const unsigned char*>(std::memchr(bytes, 0, length));
+  return std::string(reinterpret_cast<const char*>(bytes),
+                     end ? static_cast<std::size_t>(end - bytes) : length);
+}
+
+bool isSafePathComponent(const std::string& name) {
+  if (name.find_first_of(std::string("/\\\0", 3)) != std::string::npos) return false;
+  const std::string component = name.substr(0, name.find(' '));
+  return !component.empty() && component != "." && component != "..";
+}
+
+ForwardReader::~ForwardReader() { close(); }
+
+bool ForwardReader::open(const std::string& path) {
+  close();
+  descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close();
+    return false;
+  }
+  fileSize = static_cast<std::uint64_t>(status.st_size);
+  // Large enough that a million short records cost a few reads per megabyte.
+  buffer.resize(64 * 1024);
+  bufferPosition = bufferEnd = 0;
+  filePosition = 0;
+  endReached = false;
+  return true;
+}
+
+void ForwardReader::close() {
+  if (descriptor >= 0) ::close(descriptor);
+  descriptor = -1;
+  bufferPosition = bufferEnd = 0;
+}
+
+bool ForwardReader::refill() {
+  bufferPosition = bufferEnd = 0;
+  if (descriptor < 0) return false;
+  for (;;) {
+    const ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    bufferEnd = static_cast<std::size_t>(got);
+    return true;
+  }
+}
+
+std::size_t ForwardReader::read(unsigned char* out, std::size_t length) {
+  std::size_t done = 0;
+  while (done < length) {
+    if (bufferPosition == bufferEnd && !refill()) {
+      endReached = true;
+      break;
+    }
+    const std::size_t take = std::min(length - done, bufferEnd - bufferPosition);
+    std::memcpy(out + done, buffer.data() + bufferPosition, take);
+    bufferPosition += take;
+    done += take;
+  }
+  filePosition += done;
+  return done;
+}
+
+bool ForwardReader::readFully(unsigned char* out, std::size_t length) {
+  const std::size_t got = read(out, length);
+  if (got < length) std::memset(out + got, 0, length - got);
+  return got == length;
+}
+
+bool ForwardReader::seek(std::uint64_t position) {
+  if (descriptor < 0) return false;
+  if (::lseek(descriptor, static_cast<off_t>(position), SEEK_SET) < 0) return false;
+  bufferPosition = bufferEnd = 0;
+  filePosition = position;
+  endReached = false;
+  return true;
+}

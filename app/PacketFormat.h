@@ -1,0 +1,134 @@
+// The packet file's layout: the 17-byte header, the four index entry types with their
+// per-record items, the sizes of the data records, and the forward-only byte reader with
+// which the import walks the index work file and the packet's data part side by side.
+//
+// Every integer of a packet is unsigned little-endian and nothing is aligned, so fields are
+// taken one at a time from byte buffers (readUint16, readUint32), never through a struct
+// laid over the bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The one format number that the import accepts.
+constexpr std::uint8_t PACKET_FORMAT = 10;
+
+// The header: format (1), packetNumber (2), dataOffset (4), bps (4), mpc (2), bpd (4).
+constexpr std::size_t PACKET_HEADER_SIZE = 17;
+
+// Index entry type bytes.
+constexpr std::uint8_t AREA_NAMES_ENTRY = 1;
+constexpr std::uint8_t DISK_NAMES_ENTRY = 2;
+constexpr std::uint8_t AREA_DIRECTORIES_ENTRY = 3;
+constexpr std::uint8_t FILE_LIST_ENTRY = 4;
+
+// Kinds of a file-list line (FileListEntry's entryType).
+constexpr std::uint8_t FILE_ENTRY_TEXT = 0;
+constexpr std::uint8_t FILE_ENTRY_FILE = 1;
+constexpr std::uint8_t FILE_ENTRY_MORE = 2;
+
+// Fixed widths of the format.
+constexpr std::size_t PACKET_NAME_SIZE = 8;          // areaName, dirFileName, FILEAREA, DIRFILE
+constexpr std::size_t PACKET_COUNT_SIZE = 2;         // count of every entry
+constexpr std::size_t AREA_NAME_TAIL_SIZE = 14;      // FILEAREA, DEFAULTEXT and three logicals
+constexpr std::size_t DISK_NAME_RECORD_SIZE = 15;    // DISKNAME, DRIVELETTE, ONLINE, CDROM
+constexpr std::size_t DIRECTORY_TAIL_SIZE = 8;       // DIRFILE
+constexpr std::size_t FILE_BLOCK_SIZE = 24;          // DOSNAME, SIZE and the date of a file line
+
+// Offsets inside the 24-byte block of a file line.
+constexpr std::size_t FILE_BLOCK_DOSNAME = 0;    // 12 bytes
+constexpr std::size_t FILE_BLOCK_SIZE_TEXT = 12; // 4 bytes of decimal text
+constexpr std::size_t FILE_BLOCK_MONTH = 16;     // 2 characters, then a separator
+constexpr std::size_t FILE_BLOCK_DAY = 19;       // 2 characters, then a separator
+constexpr std::size_t FILE_BLOCK_YEAR = 22;      // 2 characters of a year of the 1900s
+
+inline std::uint16_t readUint16(const unsigned char* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+inline std::uint32_t readUint32(const unsigned char* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+         (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// The header's six fields in file order.
+struct PacketHeader {
+  std::uint8_t format = 0;
+  std::uint16_t packetNumber = 0;
+  std::uint32_t dataOffset = 0;
+  std::uint32_t bps = 0;
+  std::uint16_t mpc = 0;
+  std::uint32_t bpd = 0;
+};
+
+// Takes the header's fields from the first bytes of a packet. Fields that lie beyond
+// `length` (a packet shorter than its header) are 0; the answer tells whether all 17
+// bytes were there.
+bool parsePacketHeader(const unsigned char* bytes, std::size_t length, PacketHeader& header);
+
+// The head of an index entry after its type byte: the eight name bytes (areaName or
+// dirFileName; zeros for types 1 and 2) and the count of records.
+struct EntryHead {
+  std::uint8_t type = 0;
+  unsigned char name[PACKET_NAME_SIZE] = {};
+  std::uint16_t count = 0;
+};
+
+// Size of an entry's head after its type byte: 2 for types 1 and 2, 10 for 3 and 4.
+std::size_t entryHeadSize(std::uint8_t type);
+
+// Size of one record's per-record items in the index: 1 (descLength), 0 (disks),
+// 3 (diskLength, pathLength, descLength), 2 (entryType, descLength).
+std::size_t recordItemSize(std::uint8_t type);
+
+// The text of a fixed packet field: its bytes up to the first zero byte.
+std::string fieldText(const unsigned char* bytes, std::size_t length);
+
+// A name from a packet (or the import name) becomes one component of a path below the
+// system's directory. It must hold no '/', '\' or NUL, and since the tables' naming rule
+// cuts a path at its first blank, its part before the first blank (what the file system
+// will see) must not be empty, "." or "..". Any other name would reach outside the
+// directory it is meant for, or name that directory itself, so the import does not use it.
+bool isSafePathComponent(const std::string& name);
+
+// A file read from front to back through one buffer; the position only moves forward,
+// apart from one explicit reposition. A read that finds fewer bytes than it asked for sets
+// the end flag ("a read has found no more bytes"), which stays set until the next seek.
+class ForwardReader {
+ public:
+  ForwardReader() = default;
+  ~ForwardReader();
+  ForwardReader(const ForwardReader&) = delete;
+  ForwardReader& operator=(const ForwardReader&) = delete;
+
+  // Opens the file by the name given (callers resolve it first). False when it cannot.
+  bool open(const std::string& path);
+  void close();
+  bool isOpen() const { return descriptor >= 0; }
+
+  // Reads up to `length` bytes; answers the number read. Fewer than asked sets atEnd.
+  std::size_t read(unsigned char* out, std::size_t length);
+  // Reads exactly `length` bytes into `out`, zero-filling what the file did not hold;
+  // answers whether all of them were there.
+  bool readFully(unsigned char* out, std::size_t length);
+  // Moves to an absolute position (the packet's data part); clears the end flag.
+  bool seek(std::uint64_t position);
+
+  std::uint64_t position() const { return filePosition; }
+  // The file's size when it was opened.
+  std::uint64_t size() const { return fileSize; }
+  bool atEnd() const { return endReached; }
+
+ private:
+  bool refill();
+
+  int descriptor = -1;
+  std::vector<unsigned char> buffer;
+  std::size_t bufferPosition = 0;
+  std::size_t bufferEnd = 0;
+  std::uint64_t filePosition = 0;
+  std::uint64_t fileSize = 0;
+  bool endReached = false;
+};

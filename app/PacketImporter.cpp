@@ -1,0 +1,527 @@
+// The packet import: header check, the copy of the index part into "TOV.$$$", the system's
+// directories and record, the four entry readers that fill the per-system tables, the
+// progress field and the import log.
+//
+// A packet comes from another system and is not trusted. Decisions where the format leaves
+// the reader on its own, and where this import mends the program's first version:
+//  - A packet shorter than its 17-byte header, and a dataOffset below 17 or beyond the end
+//    of the packet, are packets "in the wrong format": the header is unusable, so nothing
+//    is changed on disk and the log says so (checked together with the format byte, before
+//    the sequence).
+//  - A name that would become a path outside the system's directory (the import name, an
+//    areaName, a dirFileName: see isSafePathComponent) is not used. The first version
+//    built such paths as given, so a packet could write tables anywhere; now the import
+//    ends as for an invalid index, logging "Invalid packet index - report to sysop.".
+//  - A record during which the packet or the work file ends keeps the bytes that were
+//    read; the bytes that were not read count as zero bytes, so each text ends there and a
+//    field lying wholly beyond the end stays blank. ENTRYTYPE is set only when its byte was
+//    read, and DATE only when its six characters were, since "19" alone is no date. When
+//    the index items of a record are cut short nothing more is read from the packet for it.
+//  - When the packet ends inside an entry, the remaining records' items are stepped over
+//    in the index, so the entries after it are still read from their heads and create
+//    their tables with no records. The first version left the packet and an empty log as
+//    for a complete import, and so deleted a packet that was imported only in part; now a
+//    packet whose records run past the end of either file is reported once in the log as
+//    an invalid index after the entries have been read, and the packet stays.
+//  - The percentage is computed in 64 bits; the first version's 32-bit product wrapped
+//    for index parts beyond 21 MB.
+#include "app/PacketImporter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "app/ControlFiles.h"
+#include "app/ImportGlobals.h"
+#include "support/FileBuffer.h"
+#include "support/NumberText.h"
+#include "support/OsCalls.h"
+#include "support/PathLookup.h"
+#include "support/TextError.h"
+#include "support/Time.h"
+
+#if __has_include("kit/UIW_STRING.h")
+#include "kit/UIW_STRING.h"
+#define TOV_HAVE_UIW_STRING 1
+#endif
+
+const char* const PACKET_UNABLE_TO_OPEN = "Unable to open packet!";
+const char* const PACKET_WRONG_FORMAT = "This packet is in the wrong format - report to the sysop.";
+const char* const PACKET_OUT_OF_SEQUENCE =
+    "This packet is out of sequence - see the TOV documentation.";
+const char* const PACKET_INVALID_INDEX = "Invalid packet index - report to sysop.";
+
+const char* const IMPORT_LOG_NAME = "ERROR.LOG";
+const char* const INDEX_WORK_FILE_NAME = "TOV.$$$";
+
+namespace {
+
+// The index is copied in pieces of this size, through one buffer.
+constexpr std::size_t indexPieceSize = 1024;
+
+// The largest variable text: its length is one byte.
+constexpr std::size_t maximumTextLength = 255;
+
+const std::string& systemName() { return importSystemName; }
+
+std::string packetName() { return systemName() + ".TOV"; }
+
+// The import name is the first component of every path the import builds. The naming rule
+// of tables cuts a whole path at its first blank, so a blank in the system's name would put
+// every table of the system outside its directory.
+bool isSafeSystemName(const std::string& name) {
+  return isSafePathComponent(name) && name.find(' ') == std::string::npos;
+}
+
+std::string stripBlanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  const std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// write(2) until everything is out; answers the bytes written.
+std::size_t writeAll(int descriptor, const unsigned char* bytes, std::size_t length) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t wrote = ::write(descriptor, bytes + done, length - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return done;
+}
+
+}  // namespace
+
+PacketImporter::PacketImporter(UIW_STRING* progressField)
+    : tmpSystemTable(TMP_SYSTEM_TABLE_NAME, Database::defaultSettings()), progressField(progressField) {
+  tmpSystemTable.open();
+  // A log that cannot be opened raises nothing: its entries are lost, and the destructor
+  // then finds no log.
+  const std::string logPath = resolvePath(IMPORT_LOG_NAME);
+  const bool existed = pathExists(logPath);
+  errorLog = ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // The mode is 0644 whatever the umask says, as the log's readers expect.
+  if (errorLog >= 0 && !existed) ::fchmod(errorLog, 0644);
+}
+
+PacketImporter::~PacketImporter() noexcept(false) {
+  // A failure raised here while another exception unwinds would end the program, so it is
+  // then dropped; the exception already on its way says what went wrong.
+  const bool unwinding = std::uncaught_exceptions() > 0;
+  try {
+    tmpSystemTable.close();
+  } catch (...) {
+    if (errorLog >= 0) ::close(errorLog);
+    errorLog = -1;
+    if (!unwinding) throw;
+    return;
+  }
+  if (errorLog >= 0) ::close(errorLog);
+  errorLog = -1;
+  if (!runCompleted || unwinding) return;
+
+  FileBuffer log;
+  log.findFirst(IMPORT_LOG_NAME);
+  if (log.size() != 0) return;  // raises when there is no log
+  osDelete(packetName().c_str());
+  osDelete(IMPORT_LOG_NAME);
+}
+
+void PacketImporter::run() {
+  runCompleted = false;
+  if (!isSafeSystemName(systemName())) {
+    writeLogEntry(PACKET_INVALID_INDEX);
+    runCompleted = true;
+    return;
+  }
+  if (!packetFile.open(resolvePath(packetName()))) {
+    writeLogEntry(PACKET_UNABLE_TO_OPEN);
+    runCompleted = true;
+    return;
+  }
+  if (checkHeader()) {
+    extractIndex();
+    readRecords();
+  }
+  packetFile.close();
+  runCompleted = true;
+}
+
+bool PacketImporter::findSystemRecord() {
+  d4top(tmpSystemTable.data);
+  return tmpSystemTable.find("SYSTEM", systemName(), false);
+}
+
+bool PacketImporter::checkHeader() {
+  unsigned char bytes[PACKET_HEADER_SIZE] = {};
+  const std::size_t got = packetFile.read(bytes, sizeof bytes);
+  PacketHeader header;
+  const bool complete = parsePacketHeader(bytes, got, header);
+  format = header.format;
+  packetNumber = header.packetNumber;
+  dataOffset = header.dataOffset;
+  bps = header.bps;
+  mpc = header.mpc;
+  bpd = header.bpd;
+
+  long lastNumber = 0;
+  if (!findSystemRecord()) lastNumber = static_cast<long>(tmpSystemTable.field("PKNUM").number());
+
+  if (format != PACKET_FORMAT || !complete || dataOffset < PACKET_HEADER_SIZE ||
+      dataOffset > packetFile.size()) {
+    writeLogEntry(PACKET_WRONG_FORMAT);
+    return false;
+  }
+  // Computed without wrapping: after 65535 the next number would be 65536, which no
+  // 16-bit packet number reaches, so only packet 0 follows it.
+  const long expected = ((lastNumber % 65536) + 65536) % 65536 + 1;
+  if (packetNumber == expected || packetNumber == 0) return true;
+  writeLogEntry(PACKET_OUT_OF_SEQUENCE);
+  return false;
+}
+
+void PacketImporter::extractIndex() {
+  int work = ::open(resolvePath(INDEX_WORK_FILE_NAME).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                    0666);
+  if (work < 0) throw TextError("TOV.$$$ cannot be written.");
+  std::unique_ptr<unsigned char[]> piece(new unsigned char[indexPieceSize]);
+  try {
+    std::size_t got = 0;
+    do {
+      const std::uint64_t position = packetFile.position();
+      const std::size_t wanted = position + indexPieceSize <= dataOffset
+                                     ? indexPieceSize
+                                     : static_cast<std::size_t>(dataOffset - position);
+      got = packetFile.read(piece.get(), wanted);
+      if (writeAll(work, piece.get(), got) < got) throw TextError("Error writing to TOV.$$$");
+    } while (got == indexPieceSize);
+    const int closing = work;
+    work = -1;
+    if (::close(closing) != 0) throw TextError("Error closing index");
+  } catch (...) {
+    // Release the work file before the failure goes on; the buffer goes with `piece`.
+    if (work >= 0) ::close(work);
+    throw;
+  }
+}
+
+void PacketImporter::readRecords() {
+  makeDirectories();
+  updateSystemRecord();
+
+  // Opening the file just written has no failure of its own: when it does fail, the
+  // first read finds the end and no entry is read.
+  indexFile.open(resolvePath(INDEX_WORK_FILE_NAME));
+  packetFile.seek(dataOffset);
+  recordsCutShort = false;
+
+  bool invalid = false;
+  for (;;) {
+    unsigned char type = 0;
+    if (indexFile.read(&type, 1) == 0) break;
+    bool usable = false;
+    switch (type) {
+      case AREA_NAMES_ENTRY: usable = readAreaNames(); break;
+      case DISK_NAMES_ENTRY: usable = readDiskNames(); break;
+      case AREA_DIRECTORIES_ENTRY: usable = readAreaDirectories(); break;
+      case FILE_LIST_ENTRY: usable = readFileList(); break;
+      default: break;
+    }
+    if (!usable) {
+      invalid = true;
+      break;
+    }
+  }
+  if (invalid || recordsCutShort) writeLogEntry(PACKET_INVALID_INDEX);
+
+  indexFile.close();
+  osDelete(INDEX_WORK_FILE_NAME);
+}
+
+void PacketImporter::makeDirectories() {
+  const std::string& name = systemName();
+  osMakeDirectory(name.c_str(), 0);
+  osMakeDirectory((name + "/AREAS").c_str(), 0);
+  osMakeDirectory((name + "/DIRFILES").c_str(), 0);
+  for (unsigned long digit = 0; digit <= 9; ++digit) {
+    osMakeDirectory((name + "/DIRFILES/" + toText(digit)).c_str(), 0);
+  }
+}
+
+void PacketImporter::updateSystemRecord() {
+  const bool isNew = findSystemRecord();
+  if (isNew) {
+    d4appendStart(tmpSystemTable.data, 0);
+    d4blank(tmpSystemTable.data);
+    tmpSystemTable.field("SYSTEM").assign(systemName());
+    tmpSystemTable.field("DESC").assign(systemName());
+  }
+  tmpSystemTable.field("PKNUM").assignLong(packetNumber);
+  tmpSystemTable.field("BPS").assignLong(static_cast<long>(bps));
+  tmpSystemTable.field("BPD").assignLong(static_cast<long>(bpd));
+  tmpSystemTable.field("MPC").assignLong(mpc);
+  // A record that was found is changed in place and written when the table is closed.
+  if (isNew) d4append(tmpSystemTable.data);
+}
+
+bool PacketImporter::readEntryHead(std::uint8_t type, EntryHead& head) {
+  head.type = type;
+  unsigned char bytes[PACKET_NAME_SIZE + PACKET_COUNT_SIZE] = {};
+  const std::size_t size = entryHeadSize(type);
+  if (!indexFile.readFully(bytes, size)) return false;
+  const unsigned char* countBytes = bytes;
+  if (size > PACKET_COUNT_SIZE) {
+    std::copy(bytes, bytes + PACKET_NAME_SIZE, head.name);
+    countBytes = bytes + PACKET_NAME_SIZE;
+  }
+  head.count = readUint16(countBytes);
+  return true;
+}
+
+void PacketImporter::skipRecordItems(std::uint8_t type, unsigned records) {
+  unsigned char items[3];
+  const std::size_t size = recordItemSize(type);
+  if (size == 0) return;
+  for (unsigned i = 0; i < records && !indexFile.atEnd(); ++i) indexFile.read(items, size);
+}
+
+void PacketImporter::startRecord(Database& table) {
+  d4appendStart(table.data, 0);
+  d4blank(table.data);
+}
+
+void PacketImporter::noteRecordLoopEnd(unsigned handled, unsigned count) {
+  if (handled < count || indexFile.atEnd() || packetFile.atEnd()) recordsCutShort = true;
+}
+
+bool PacketImporter::readAreaNames() {
+  EntryHead head;
+  if (!readEntryHead(AREA_NAMES_ENTRY, head)) return false;
+
+  Database table(systemName() + "/_ANAMES.DBF", Database::defaultSettings());
+  table.addField("FILEAREA", 'C', 8, 0);
+  table.addField("DESC", 'C', 45, 0);
+  table.addField("DEFAULTEXT", 'C', 3, 0);
+  table.addField("SHOWEXTEND", 'L', 1, 0);
+  table.addField("FAXAREA", 'L', 1, 0);
+  table.addField("FREEDL", 'L', 1, 0);
+  table.create();
+
+  unsigned char desc[maximumTextLength];
+  unsigned char tail[AREA_NAME_TAIL_SIZE];
+  unsigned handled = 0;
+  while (handled < head.count && !indexFile.atEnd() && !packetFile.atEnd()) {
+    startRecord(table);
+    unsigned char descLength = 0;
+    if (indexFile.readFully(&descLength, 1)) {
+      packetFile.readFully(desc, descLength);
+      storeBytes(table, "DESC", desc, 0, descLength);
+      packetFile.readFully(tail, sizeof tail);
+      storeBytes(table, "FILEAREA", tail, 0, 8);
+      storeBytes(table, "DEFAULTEXT", tail, 8, 3);
+      storeBytes(table, "SHOWEXTEND", tail, 11, 1);
+      storeBytes(table, "FAXAREA", tail, 12, 1);
+      storeBytes(table, "FREEDL", tail, 13, 1);
+    }
+    d4append(table.data);
+    ++handled;
+    showProgress(static_cast<std::int64_t>(indexFile.position()), static_cast<std::int64_t>(indexFile.size()));
+  }
+  noteRecordLoopEnd(handled, head.count);
+  skipRecordItems(AREA_NAMES_ENTRY, head.count - handled);
+  table.close();
+  return true;
+}
+
+bool PacketImporter::readDiskNames() {
+  EntryHead head;
+  if (!readEntryHead(DISK_NAMES_ENTRY, head)) return false;
+
+  Database table(systemName() + "/_DNAMES.DBF", Database::defaultSettings());
+  table.addField("DISKNAME", 'C', 12, 0);
+  table.addField("DRIVELETTE", 'C', 1, 0);
+  table.addField("ONLINE", 'L', 1, 0);
+  table.addField("CDROM", 'L', 1, 0);
+  table.create();
+
+  unsigned char record[DISK_NAME_RECORD_SIZE];
+  unsigned handled = 0;
+  while (handled < head.count && !indexFile.atEnd() && !packetFile.atEnd()) {
+    startRecord(table);
+    packetFile.readFully(record, sizeof record);
+    storeBytes(table, "DISKNAME", record, 0, 12);
+    storeBytes(table, "DRIVELETTE", record, 12, 1);
+    storeBytes(table, "ONLINE", record, 13, 1);
+    storeBytes(table, "CDROM", record, 14, 1);
+    d4append(table.data);
+    ++handled;
+    // Disk records have no items in the index, so the percentage stands still here.
+    showProgress(static_cast<std::int64_t>(indexFile.position()), static_cast<std::int64_t>(indexFile.size()));
+  }
+  noteRecordLoopEnd(handled, head.count);
+  table.close();
+  return true;
+}
+
+bool PacketImporter::readAreaDirectories() {
+  EntryHead head;
+  if (!readEntryHead(AREA_DIRECTORIES_ENTRY, head)) return false;
+  const std::string areaName = stripBlanks(fieldText(head.name, PACKET_NAME_SIZE));
+  if (!isSafePathComponent(areaName)) return false;
+
+  Database table(systemName() + "/AREAS/" + areaName, Database::defaultSettings());
+  table.addField("DISKNAME", 'C', 12, 0);
+  table.addField("DIRPATH", 'C', 45, 0);
+  table.addField("DESC", 'C', 45, 0);
+  table.addField("DIRFILE", 'C', 12, 0);
+  table.create();
+
+  unsigned char text[maximumTextLength];
+  unsigned char dirFile[DIRECTORY_TAIL_SIZE];
+  unsigned handled = 0;
+  while (handled < head.count && !indexFile.atEnd() && !packetFile.atEnd()) {
+    startRecord(table);
+    unsigned char lengths[3] = {};
+    if (indexFile.readFully(lengths, sizeof lengths)) {
+      packetFile.readFully(text, lengths[0]);
+      storeBytes(table, "DISKNAME", text, 0, lengths[0]);
+      packetFile.readFully(text, lengths[1]);
+      storeBytes(table, "DIRPATH", text, 0, lengths[1]);
+      packetFile.readFully(text, lengths[2]);
+      storeBytes(table, "DESC", text, 0, lengths[2]);
+      packetFile.readFully(dirFile, sizeof dirFile);
+      storeBytes(table, "DIRFILE", dirFile, 0, static_cast<int>(sizeof dirFile));
+    }
+    d4append(table.data);
+    ++handled;
+    showProgress(static_cast<std::int64_t>(indexFile.position()), static_cast<std::int64_t>(indexFile.size()));
+  }
+  noteRecordLoopEnd(handled, head.count);
+  skipRecordItems(AREA_DIRECTORIES_ENTRY, head.count - handled);
+  table.close();
+  return true;
+}
+
+bool PacketImporter::readFileList() {
+  EntryHead head;
+  if (!readEntryHead(FILE_LIST_ENTRY, head)) return false;
+  const std::string listName = fieldText(head.name, PACKET_NAME_SIZE);
+  if (!isSafePathComponent(listName)) return false;
+  // The eighth byte picks the bucket directory; a zero byte picks none.
+  const unsigned char bucket = head.name[PACKET_NAME_SIZE - 1];
+  std::string path = systemName() + "/DIRFILES/";
+  if (bucket != 0) {
+    const std::string bucketName(1, static_cast<char>(bucket));
+    if (!isSafePathComponent(bucketName)) return false;
+    path += bucketName + "/";
+  }
+  path += listName;
+
+  Database table(path, Database::defaultSettings());
+  table.addField("ENTRYTYPE", 'N', 2, 0);
+  table.addField("DOSNAME", 'C', 12, 0);
+  table.addField("SIZE", 'N', 4, 0);
+  table.addField("DATE", 'D', 8, 0);
+  table.addField("DESC", 'C', 76, 0);
+  table.create();
+
+  unsigned char desc[maximumTextLength];
+  unsigned char block[FILE_BLOCK_SIZE];
+  unsigned handled = 0;
+  while (handled < head.count && !indexFile.atEnd() && !packetFile.atEnd()) {
+    startRecord(table);
+    unsigned char items[2] = {};
+    const std::size_t itemsRead = indexFile.read(items, sizeof items);
+    if (itemsRead >= 1) table.field("ENTRYTYPE").assign(toText(static_cast<unsigned long>(items[0])));
+    if (itemsRead == sizeof items) {
+      const unsigned char entryType = items[0];
+      const unsigned char descLength = items[1];
+      packetFile.readFully(desc, descLength);
+      storeBytes(table, "DESC", desc, 0, descLength);
+      if (entryType == FILE_ENTRY_FILE) {
+        const bool whole = packetFile.readFully(block, sizeof block);
+        storeBytes(table, "DOSNAME", block, FILE_BLOCK_DOSNAME, 12);
+        storeBytes(table, "SIZE", block, FILE_BLOCK_SIZE_TEXT, 4);
+        if (whole) {
+          const char date[9] = {'1', '9',
+                                static_cast<char>(block[FILE_BLOCK_YEAR]),
+                                static_cast<char>(block[FILE_BLOCK_YEAR + 1]),
+                                static_cast<char>(block[FILE_BLOCK_MONTH]),
+                                static_cast<char>(block[FILE_BLOCK_MONTH + 1]),
+                                static_cast<char>(block[FILE_BLOCK_DAY]),
+                                static_cast<char>(block[FILE_BLOCK_DAY + 1]),
+                                0};
+          // Stored as it stands: the assignment would take a '/' or '-' in the year's
+          // first character for a MM/DD/YY text and reorder the digits.
+          table.field("DATE").storeText(date);
+        }
+      }
+    }
+    d4append(table.data);
+    ++handled;
+    showProgress(static_cast<std::int64_t>(indexFile.position()), static_cast<std::int64_t>(indexFile.size()));
+  }
+  noteRecordLoopEnd(handled, head.count);
+  skipRecordItems(FILE_LIST_ENTRY, head.count - handled);
+  table.close();
+  return true;
+}
+
+void PacketImporter::storeBytes(Database& table, const char* fieldName, const unsigned char* bytes,
+                                int start, int length) {
+  char text[maximumTextLength + 1];
+  const std::size_t count = static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(maximumTextLength)));
+  std::copy(bytes + start, bytes + start + count, text);
+  text[count] = 0;
+  // The text ends at its first zero byte; the assignment pads and cuts to the width.
+  table.field(fieldName).assign(text);
+}
+
+void PacketImporter::showProgress(std::int64_t position, std::int64_t length) {
+  if (length <= 0) return;
+  const int percent = static_cast<int>(position * 100 / length);
+  // Redrawing an unchanged percentage would cost a screen update per record.
+  if (percent == shownPercent) return;
+  shownPercent = percent;
+  setProgressText(toText(static_cast<long>(percent)));
+}
+
+void PacketImporter::setProgressText(const char* text) {
+#ifdef TOV_HAVE_UIW_STRING
+  if (progressField) progressField->DataSet(text);
+#else
+  (void)text;
+#endif
+}
+
+std::string PacketImporter::timeStamp() {
+  const Time now = Time::now();
+  const Date date = now.date();
+  const int year = date.year();
+  char text[32];
+  if (year >= 1901 && year <= 1999) {
+    std::snprintf(text, sizeof text, "%02u/%02u/%02d %02u:%02u:%02u", date.month(), date.day(), year % 100,
+                  now.hour(), now.minute(), now.second());
+  } else {
+    std::snprintf(text, sizeof text, "%02u/%02u/%04d %02u:%02u:%02u", date.month(), date.day(), year,
+                  now.hour(), now.minute(), now.second());
+  }
+  return text;
+}
+
+void PacketImporter::writeLogEntry(const char* message) {
+  if (errorLog < 0) return;
+  // Each line goes out on its own, as the first version flushed after every line.
+  const std::string first = timeStamp() + " " + systemName() + "\n";
+  const std::string second = std::string(" --> ") + message + "\n";
+  writeAll(errorLog, reinterpret_cast<const unsigned char*>(first.data()), first.size());
+  writeAll(errorLog, reinterpret_cast<const unsigned char*>(second.data()), second.size());
+}

@@ -1,0 +1,92 @@
+// Packet import: turns one system's packet into its tables. Checks the header against the
+// last packet imported for the system, copies the index part to the work file "TOV.$$$",
+// makes the system's directory tree, writes the system's record into the work copy of the
+// systems table, creates and fills one table per index entry, shows the percentage done,
+// and reports problems of the packet in the import log "ERROR.LOG".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/PacketFormat.h"
+#include "support/Database.h"
+
+class UIW_STRING;
+
+// The four problems of a packet that the log reports.
+extern const char* const PACKET_UNABLE_TO_OPEN;    // "Unable to open packet!"
+extern const char* const PACKET_WRONG_FORMAT;      // "This packet is in the wrong format - ..."
+extern const char* const PACKET_OUT_OF_SEQUENCE;   // "This packet is out of sequence - ..."
+extern const char* const PACKET_INVALID_INDEX;     // "Invalid packet index - report to sysop."
+
+// The import log and the index work file, in the current directory.
+extern const char* const IMPORT_LOG_NAME;          // "ERROR.LOG"
+extern const char* const INDEX_WORK_FILE_NAME;     // "TOV.$$$"
+
+// One object serves one import of the packet named by importSystemName. The import window
+// makes the work copy "TOV.CTL/_TMPSYS.DBF" before constructing it and moves that copy
+// over the systems table after destroying it.
+class PacketImporter {
+ public:
+  // Opens the work copy of the systems table (a DatabaseError when it cannot be opened)
+  // and the log for appending. The progress field is not owned and may be null.
+  explicit PacketImporter(UIW_STRING* progressField);
+  // Closes the table and the log; after a run that returned normally, removes the packet
+  // and the log when the log is empty. Raises the table's close failure and, when the log
+  // cannot be found, the directory search's FileBufferError (never while an exception is
+  // already on its way, which would end the program).
+  virtual ~PacketImporter() noexcept(false);
+
+  PacketImporter(const PacketImporter&) = delete;
+  PacketImporter& operator=(const PacketImporter&) = delete;
+
+  // Imports the packet. Problems in the packet go to the log; other failures (files that
+  // cannot be written, tables that cannot be created) are raised.
+  void run();
+
+ private:
+  bool checkHeader();
+  void extractIndex();
+  void readRecords();
+  void makeDirectories();
+  void updateSystemRecord();
+  // Each entry reader answers false when its entry cannot be used: its head is cut short
+  // by the end of the index, or its name would leave the system's directory.
+  bool readAreaNames();
+  bool readDiskNames();
+  bool readAreaDirectories();
+  bool readFileList();
+  void storeBytes(Database& table, const char* fieldName, const unsigned char* bytes, int start,
+                  int length);
+  void showProgress(std::int64_t position, std::int64_t length);
+
+  // Moves the systems work copy onto the system's record; true when there is none.
+  bool findSystemRecord();
+  // Reads the rest of an entry's head after its type byte; false when the index ends first.
+  bool readEntryHead(std::uint8_t type, EntryHead& head);
+  // After the packet ended inside an entry, steps over the index items of its remaining
+  // records so that the next entry's head is read where it stands.
+  void skipRecordItems(std::uint8_t type, unsigned records);
+  // Starts the next record of a per-system table, blank.
+  static void startRecord(Database& table);
+  void noteRecordLoopEnd(unsigned handled, unsigned count);
+  void setProgressText(const char* text);
+  void writeLogEntry(const char* message);
+  static std::string timeStamp();
+
+  Database tmpSystemTable;
+  UIW_STRING* progressField;
+  int errorLog = -1;
+  ForwardReader indexFile;
+  ForwardReader packetFile;
+  std::uint32_t dataOffset = 0;
+  std::uint32_t bps = 0;
+  std::uint32_t bpd = 0;
+  std::uint16_t packetNumber = 0;
+  std::uint16_t mpc = 0;
+  std::uint8_t format = 0;
+
+  bool runCompleted = false;
+  bool recordsCutShort = false;
+  int shownPercent = -1;
+};

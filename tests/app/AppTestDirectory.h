@@ -1,0 +1,104 @@
+// Test support for the application's tests: a fresh temporary directory as the current
+// directory for each test, the engine's console report recorded instead of waiting for a
+// key, the local time zone fixed, and small readers for tables and text files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/d4all.h"
+#include "support/Database.h"
+
+class AppTestDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tov-app-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory = pattern;
+    std::filesystem::current_path(directory);
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    engineReports.clear();
+    error4setReportFunction([this](int number, const std::string&) { engineReports.push_back(number); });
+    Database::defaultSettings()->errorCode = 0;
+  }
+
+  void TearDown() override {
+    error4setReportFunction(nullptr);
+    Database::defaultSettings()->errorCode = 0;
+    std::filesystem::current_path(previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  }
+
+  static bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+  static std::uintmax_t fileSize(const std::string& path) { return std::filesystem::file_size(path); }
+
+  static std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  static std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(readFile(path));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // Every record of a table as the raw bytes of the named fields, in record order.
+  static std::vector<std::vector<std::string>> readTable(const std::string& path,
+                                                         const std::vector<std::string>& fields) {
+    std::vector<std::vector<std::string>> rows;
+    Database table(path, Database::defaultSettings());
+    table.open();
+    for (int answer = d4top(table.data); answer == 0 && !d4eof(table.data); answer = d4skip(table.data, 1)) {
+      std::vector<std::string> row;
+      for (const std::string& name : fields) {
+        DataField& field = table.field(name);
+        row.emplace_back(field.ptr(), field.len());
+      }
+      rows.push_back(row);
+    }
+    table.close();
+    return rows;
+  }
+
+  // The structure of a table: name, type, length per field, in order.
+  static std::vector<std::string> structure(const std::string& path) {
+    std::vector<std::string> fields;
+    Database table(path, Database::defaultSettings());
+    table.open();
+    for (int number = 1; number <= d4numFields(table.data); ++number) {
+      FIELD4* field = d4fieldJ(table.data, number);
+      fields.push_back(std::string(f4name(field)) + " " + f4type(field) + " " + std::to_string(f4len(field)));
+    }
+    table.close();
+    return fields;
+  }
+
+  static long recordCount(const std::string& path) {
+    Database table(path, Database::defaultSettings());
+    table.open();
+    const long count = d4recCount(table.data);
+    table.close();
+    return count;
+  }
+
+  std::filesystem::path previous;
+  std::filesystem::path directory;
+  std::vector<int> engineReports;
+};
