@@ -269,6 +269,11 @@ DATA4* d4create(CODE4* settings, const char* name, const FIELD4INFO* fields, con
     return nullptr;
   }
   prepareBuffers(data);
+  const bool withTags = tags != nullptr && tags[0].name != nullptr;
+  if (withTags && defineTags(data, tags) < 0) {
+    delete data;
+    return nullptr;
+  }
   if (!data->memoFields.empty()) {
     data->version = versionMemo;
     data->memo = std::make_unique<Memo4>();
@@ -286,6 +291,7 @@ DATA4* d4create(CODE4* settings, const char* name, const FIELD4INFO* fields, con
     return nullptr;
   }
   data->headerRest[29] = languageDriver437;
+  if (withTags) data->tableFlags = 0x01;   // the header names its production index
   data->recCount = 0;
   std::vector<unsigned char> descriptors = descriptorBytes(data);
   const unsigned char eof = endOfFile;
@@ -297,13 +303,9 @@ DATA4* d4create(CODE4* settings, const char* name, const FIELD4INFO* fields, con
     report(settings, e4write, path);
     return nullptr;
   }
-  if (tags != nullptr && tags[0].name != nullptr) {
-    data->tableFlags = 0x01;   // the header names its production index
-    if (createIndex(data, tags) < 0 || writeHeader(data) < 0 || !data->file.flush()) {
-      deleteTable(data);
-      if (settings->errorCode >= 0) report(settings, e4create, path);
-      return nullptr;
-    }
+  if (withTags && writeIndex(data) < 0) {
+    deleteTable(data);
+    return nullptr;
   }
   registerTable(settings, data);
   positionEof(data);

@@ -195,7 +195,8 @@ int rebuildIndex(DATA4* data);
 void indexRecordChanged(DATA4* data, long recordNumber, const char* oldImage, const char* newImage);
 void indexRecordAdded(DATA4* data, long recordNumber, const char* image);
 int openIndex(DATA4* data);
-int createIndex(DATA4* data, const TAG4INFO* tags);
+// Checks and takes the tags of a create, before any file is made.
+int defineTags(DATA4* data, const TAG4INFO* tags);
 int writeIndex(DATA4* data);
 int tagSkip(DATA4* data, long count);
 int tagTop(DATA4* data);

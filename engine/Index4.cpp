@@ -255,7 +255,7 @@ int writeIndex(DATA4* data) {
   return 0;
 }
 
-int createIndex(DATA4* data, const TAG4INFO* tags) {
+int defineTags(DATA4* data, const TAG4INFO* tags) {
   data->indexName = siblingName(data->fileName, "CDX");
   for (const TAG4INFO* info = tags; info->name != nullptr; ++info) {
     auto tag = std::make_unique<TAG4>();
@@ -267,12 +267,17 @@ int createIndex(DATA4* data, const TAG4INFO* tags) {
     tag->descending = info->descending != 0;
     tag->entries = std::set<IndexEntry, EntryOrder>(EntryOrder{tag->descending});
     std::string why = tag->name.empty() ? std::string("Tag Name Missing") : parseTag(data, tag.get());
-    if (!why.empty()) return report(data->code, e4info, data->indexName, why);
+    if (!why.empty()) {
+      data->tags.clear();
+      return report(data->code, e4info, data->indexName, why);
+    }
     data->tags.push_back(std::move(tag));
   }
-  if (data->code->safety && ::access(data->indexName.c_str(), F_OK) == 0)
+  if (data->code->safety && ::access(data->indexName.c_str(), F_OK) == 0) {
+    data->tags.clear();
     return report(data->code, e4create, data->indexName, "File Exists");
-  return writeIndex(data);
+  }
+  return 0;
 }
 
 int openIndex(DATA4* data) {

@@ -1,0 +1,153 @@
+// Memo fields and the FoxPro memo file: texts kept across close and open, the file's header
+// and blocks, growth, blank memos, copies on append, the memo field class, compression.
+#include <cstring>
+
+#include "tests/engine/EngineFixture.h"
+
+namespace {
+
+uint32_t be32(const std::vector<unsigned char>& b, size_t at) {
+  return (static_cast<uint32_t>(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+}
+
+class Memos : public EngineTest {
+ protected:
+  DATA4* table() {
+    DATA4* data = create("M.DBF", {{"NAME", 'C', 4, 0}, {"NOTES", 'M', 10, 0}});
+    EXPECT_NE(data, nullptr);
+    return data;
+  }
+  void appendMemo(DATA4* data, const char* name, const std::string& memo) {
+    ASSERT_EQ(d4appendStart(data, 0), 0);
+    f4assign(d4field(data, "NAME"), name);
+    f4memoAssignN(d4field(data, "NOTES"), memo.data(), static_cast<unsigned>(memo.size()));
+    ASSERT_EQ(d4append(data), 0);
+  }
+  std::string memo(DATA4* data) {
+    FIELD4* f = d4field(data, "NOTES");
+    return std::string(f4memoStr(f), f4memoLen(f));
+  }
+  std::string reference(DATA4* data) { return std::string(f4ptr(d4field(data, "NOTES")), 10); }
+};
+
+TEST_F(Memos, TextsSurviveCloseAndOpenInFoxProBlocks) {
+  DATA4* data = table();
+  const std::string longText(150, 'L');
+  appendMemo(data, "ONE", "first memo");
+  appendMemo(data, "TWO", longText);
+  appendMemo(data, "NONE", "");
+  ASSERT_EQ(d4close(data), 0);
+
+  std::vector<unsigned char> fpt = fileBytes("M.FPT");
+  ASSERT_GE(fpt.size(), 512u);
+  EXPECT_EQ(fpt[6], 0);
+  EXPECT_EQ(fpt[7], 64);   // block size, big-endian
+  EXPECT_EQ(be32(fpt, 0), 8u + 1 + 3);   // next free block after the two memos
+  EXPECT_EQ(be32(fpt, 512), 1u);   // a text block
+  EXPECT_EQ(be32(fpt, 516), 10u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&fpt[520]), 10), "first memo");
+  EXPECT_EQ(be32(fpt, 9 * 64), 1u);
+  EXPECT_EQ(be32(fpt, 9 * 64 + 4), 150u);
+
+  data = d4open(&code, path("M.DBF").c_str());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(reference(data), "         8");
+  EXPECT_EQ(memo(data), "first memo");
+  d4skip(data, 1);
+  EXPECT_EQ(reference(data), "         9");
+  EXPECT_EQ(memo(data), longText);
+  d4skip(data, 1);
+  EXPECT_EQ(reference(data), std::string(10, ' '));
+  EXPECT_EQ(memo(data), "");
+  EXPECT_EQ(f4memoLen(d4field(data, "NOTES")), 0u);
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(Memos, GrowingMemoMovesToTheEndAndShrinkingStaysInPlace) {
+  DATA4* data = table();
+  appendMemo(data, "A", "short");
+  appendMemo(data, "B", "second");
+  d4top(data);
+  f4memoAssign(d4field(data, "NOTES"), std::string(300, 'g').c_str());
+  d4skip(data, 1);
+  d4top(data);
+  EXPECT_EQ(memo(data), std::string(300, 'g'));
+  EXPECT_EQ(reference(data), "        10");
+  f4memoAssign(d4field(data, "NOTES"), "tiny");
+  d4skip(data, 1);
+  EXPECT_EQ(memo(data), "second");   // the neighbour's memo is untouched
+  d4top(data);
+  EXPECT_EQ(reference(data), "        10");
+  EXPECT_EQ(memo(data), "tiny");
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, path("M.DBF").c_str());
+  EXPECT_EQ(memo(data), "tiny");
+}
+
+TEST_F(Memos, BlankingAMemoClearsItsReference) {
+  DATA4* data = table();
+  appendMemo(data, "A", "text");
+  f4blank(d4field(data, "NOTES"));
+  d4top(data);
+  EXPECT_EQ(reference(data), std::string(10, ' '));
+  EXPECT_EQ(memo(data), "");
+}
+
+TEST_F(Memos, AppendCarriesOrDropsTheMemoButNeverSharesItsBlock) {
+  DATA4* data = table();
+  appendMemo(data, "A", "original");
+  d4top(data);
+  ASSERT_EQ(d4appendStart(data, 1), 0);
+  ASSERT_EQ(d4append(data), 0);
+  EXPECT_EQ(memo(data), "original");
+  std::string copyReference = reference(data);
+  d4top(data);
+  EXPECT_NE(reference(data), copyReference);
+  ASSERT_EQ(d4appendStart(data, 0), 0);
+  ASSERT_EQ(d4append(data), 0);
+  EXPECT_EQ(memo(data), "");
+  // Changing the copy leaves the original alone.
+  d4go(data, 2);
+  f4memoAssign(d4field(data, "NOTES"), "copy");
+  d4top(data);
+  EXPECT_EQ(memo(data), "original");
+}
+
+TEST_F(Memos, MemoFieldClassSetsLengthAndWritesThroughItsPointer) {
+  DATA4* data = table();
+  appendMemo(data, "A", "abc");
+  Field4memo notes(data, "NOTES");
+  Str4& asString = notes;
+  EXPECT_EQ(asString.len(), 3u);
+  EXPECT_STREQ(asString.str(), "abc");
+  ASSERT_EQ(asString.setLen(5), 0);
+  std::memcpy(asString.ptr(), "HELLO", 5);
+  asString.changed();
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, path("M.DBF").c_str());
+  EXPECT_EQ(memo(data), "HELLO");
+  EXPECT_EQ(Field4memo(data, "NOTES").maximum(), 5u);
+}
+
+TEST_F(Memos, CompressKeepsTheTextsAndDropsDeadBlocks) {
+  DATA4* data = table();
+  for (int i = 0; i < 5; ++i) appendMemo(data, "R", std::string(100, static_cast<char>('a' + i)));
+  for (int round = 0; round < 3; ++round) {
+    for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1))
+      f4memoAssign(d4field(data, "NOTES"), std::string(200 + 100 * round, 'x').c_str());
+  }
+  d4top(data);
+  f4memoAssign(d4field(data, "NOTES"), "kept");
+  ASSERT_EQ(d4flush(data), 0);
+  size_t before = fileBytes("M.FPT").size();
+  ASSERT_EQ(d4memoCompress(data), 0);
+  ASSERT_EQ(d4close(data), 0);
+  EXPECT_LT(fileBytes("M.FPT").size(), before);
+  data = d4open(&code, path("M.DBF").c_str());
+  EXPECT_EQ(memo(data), "kept");
+  d4skip(data, 4);
+  EXPECT_EQ(memo(data), std::string(400, 'x'));
+  EXPECT_TRUE(reports.empty());
+}
+
+}  // namespace
