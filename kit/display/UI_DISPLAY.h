@@ -109,9 +109,22 @@ struct InputEvent {
   int height = 0;
 };
 
+// One entry of the display's table of logical fonts: the bitmap font it draws with and the
+// font's cell size in pixels. Only the graphics display draws with it; the text display keeps
+// the table so that the program can set it in either mode.
+struct LogicalFont {
+  int font = 0;
+  int cellWidth = 8;
+  int cellHeight = 16;
+};
+
 class UI_DISPLAY {
  public:
   virtual ~UI_DISPLAY() = default;
+  // Logical fonts 0 to 9 (system, dialog, small, fixed, ...); logical font 3, the fixed font
+  // of lists and fields, starts on bitmap font 2.
+  static constexpr int FONT_TABLE_SIZE = 10;
+  LogicalFont fontTable[FONT_TABLE_SIZE] = {{0, 8, 16}, {0, 8, 16}, {1, 8, 16}, {2, 8, 16}};
   // The grid the kit draws into; its size is the screen's.
   CellGrid grid;
   // Sends the cells that changed since the last flush (and the cursor) to the screen.
@@ -125,6 +138,9 @@ class UI_DISPLAY {
   virtual void suspend() {}
   virtual void resume() {}
   virtual bool isText() const { return true; }
+  // Shows a console report while the display owns the screen: gives the screen back, prints
+  // the text on standard error, waits for a key on the terminal and takes the screen again.
+  virtual void showConsoleReport(const std::string& text);
   int width() const { return grid.width(); }
   int height() const { return grid.height(); }
 };

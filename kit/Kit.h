@@ -1,0 +1,21 @@
+// All of the kit's classes in one include, for program code.
+#pragma once
+
+#include "kit/UI_APPLICATION.h"
+#include "kit/UI_DEVICE.h"
+#include "kit/UI_ERROR_SYSTEM.h"
+#include "kit/UI_EVENT.h"
+#include "kit/UI_EVENT_MANAGER.h"
+#include "kit/UI_STORAGE.h"
+#include "kit/UI_WINDOW_MANAGER.h"
+#include "kit/UI_WINDOW_OBJECT.h"
+#include "kit/UIW_BUTTON.h"
+#include "kit/UIW_PROMPT.h"
+#include "kit/UIW_SCROLL_BAR.h"
+#include "kit/UIW_STRING.h"
+#include "kit/UIW_TABLE.h"
+#include "kit/UIW_TABLE_HEADER.h"
+#include "kit/UIW_TABLE_RECORD.h"
+#include "kit/UIW_VT_LIST.h"
+#include "kit/UIW_WINDOW.h"
+#include "kit/ZAF_MESSAGE_WINDOW.h"

@@ -1,0 +1,64 @@
+// The application object: builds the display, the event manager with its devices and the
+// window manager, runs the event loop, and shows console reports over the screen.
+#include "kit/UI_APPLICATION.h"
+
+#include <cstdio>
+
+#include "kit/UI_EVENT_MANAGER.h"
+#include "kit/UI_WINDOW_MANAGER.h"
+#include "kit/UI_WINDOW_OBJECT.h"
+#include "kit/display/DisplayFactory.h"
+
+UI_APPLICATION* UI_APPLICATION::current = nullptr;
+
+UI_APPLICATION::UI_APPLICATION(int argc_, char** argv_) : argc(argc_), argv(argv_) {
+  Build(chooseDisplay(argc_, argv_));
+}
+
+UI_APPLICATION::UI_APPLICATION(int argc_, char** argv_, UI_DISPLAY* display_)
+    : argc(argc_), argv(argv_) {
+  Build(display_);
+}
+
+void UI_APPLICATION::Build(UI_DISPLAY* chosen) {
+  display = chosen;
+  eventManager = new UI_EVENT_MANAGER(display, UI_EVENT_MANAGER::QUEUE_SIZE);
+  eventManager->Add(new UID_KEYBOARD);
+  eventManager->Add(new UID_MOUSE);
+  eventManager->Add(new UID_CURSOR);
+  windowManager = new UI_WINDOW_MANAGER(display, eventManager);
+  UI_WINDOW_OBJECT::display = display;
+  UI_WINDOW_OBJECT::eventManager = eventManager;
+  UI_WINDOW_OBJECT::windowManager = windowManager;
+  current = this;
+}
+
+UI_APPLICATION::~UI_APPLICATION() {
+  delete windowManager;
+  UI_WINDOW_OBJECT::windowManager = nullptr;
+  delete eventManager;
+  UI_WINDOW_OBJECT::eventManager = nullptr;
+  delete display;
+  UI_WINDOW_OBJECT::display = nullptr;
+  if (current == this) current = nullptr;
+}
+
+EVENT_TYPE UI_APPLICATION::Control() {
+  EVENT_TYPE code = 0;
+  do {
+    UI_EVENT event;
+    if (eventManager->Get(event, Q_NORMAL) != 0) continue;
+    code = windowManager->Event(event);
+  } while (code != EVENT_EXIT && code != EVENT_NO_WINDOW);
+  return code;
+}
+
+void UI_APPLICATION::showConsoleReport(const std::string& text) {
+  if (!current || !current->display) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+    return;
+  }
+  current->display->showConsoleReport(text);
+  if (current->windowManager) current->windowManager->Refresh(true);
+}

@@ -1,0 +1,21 @@
+// The error system: the message box's beep and the one-button error dialog.
+#include "kit/UI_ERROR_SYSTEM.h"
+
+#include "kit/UI_WINDOW_OBJECT.h"
+#include "kit/ZAF_MESSAGE_WINDOW.h"
+
+void UI_ERROR_SYSTEM::Beep() {
+  if (UI_WINDOW_OBJECT::display) UI_WINDOW_OBJECT::display->beep(200, 100);
+}
+
+EVENT_TYPE UI_ERROR_SYSTEM::ReportError(UI_WINDOW_MANAGER* windowManager, int, const char* text) {
+  Beep();
+  if (!windowManager) return 0;
+  UI_WINDOW_MANAGER* saved = UI_WINDOW_OBJECT::windowManager;
+  UI_WINDOW_OBJECT::windowManager = windowManager;
+  // The text is shown as it stands: it may hold names from a packet and is never a format.
+  ZAF_MESSAGE_WINDOW box(title.c_str(), "ASTERISK", ZIL_MSG_OK, ZIL_MSG_OK, text ? text : "");
+  EVENT_TYPE answer = box.RunModal();
+  UI_WINDOW_OBJECT::windowManager = saved;
+  return answer;
+}

@@ -1,0 +1,181 @@
+// The window manager: windows front to back, closing (the main window through the exit
+// function), Esc and F6, the mouse between windows, and drawing the whole screen.
+#include "kit/UI_WINDOW_MANAGER.h"
+
+#include <algorithm>
+
+#include "kit/UI_EVENT_MANAGER.h"
+
+UI_WINDOW_MANAGER::UI_WINDOW_MANAGER(UI_DISPLAY* display_, UI_EVENT_MANAGER* eventManager_,
+                                     EXIT_FUNCTION exitFunction_)
+    : display(display_), eventManager(eventManager_), exitFunction(exitFunction_) {}
+
+UI_WINDOW_MANAGER::~UI_WINDOW_MANAGER() {
+  mainWindow = nullptr;
+  while (!windows.empty()) {
+    UI_WINDOW_OBJECT* window = windows.front();
+    windows.pop_front();
+    delete window;
+  }
+}
+
+bool UI_WINDOW_MANAGER::Contains(const UI_WINDOW_OBJECT* window) const {
+  return window && std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+void UI_WINDOW_MANAGER::Add(UI_WINDOW_OBJECT* window) {
+  if (!window) return;
+  windows.remove(window);
+  windows.push_front(window);
+  window->parent = nullptr;
+  LayoutWindow(window);
+  dirty = true;
+}
+
+void UI_WINDOW_MANAGER::Subtract(UI_WINDOW_OBJECT* window) {
+  if (!Contains(window)) return;
+  windows.remove(window);
+  if (mainWindow == window) mainWindow = nullptr;
+  window->laidOut = false;
+  dirty = true;
+}
+
+void UI_WINDOW_MANAGER::Center(UI_WINDOW_OBJECT* window) {
+  if (!window) return;
+  int width = window->relative.Width(), height = window->relative.Height();
+  int screenWidth = display ? display->width() : 80, screenHeight = display ? display->height() : 25;
+  window->relative = UI_REGION::FromSize(std::max(0, (screenWidth - width) / 2),
+                                         std::max(0, (screenHeight - height) / 2), width, height);
+  if (Contains(window)) LayoutWindow(window);
+  dirty = true;
+}
+
+void UI_WINDOW_MANAGER::LayoutWindow(UI_WINDOW_OBJECT* window) {
+  if (!window) return;
+  window->Layout(window->relative);
+  dirty = true;
+}
+
+UI_WINDOW_OBJECT* UI_WINDOW_MANAGER::WindowAt(int x, int y) const {
+  for (UI_WINDOW_OBJECT* window : windows)
+    if (window->trueRegion.Contains(x, y)) return window;
+  return nullptr;
+}
+
+EVENT_TYPE UI_WINDOW_MANAGER::Close(UI_WINDOW_OBJECT* window) {
+  if (!window) return EVENT_NO_WINDOW;
+  if (window == mainWindow) {
+    // Closing the main window is an exit request: the exit function decides.
+    if (!exitFunction) return EVENT_EXIT;
+    return exitFunction(display, eventManager, this);
+  }
+  Subtract(window);
+  delete window;
+  if (windows.empty() && eventManager) eventManager->Put(UI_EVENT(EVENT_NO_WINDOW), Q_BEGIN);
+  return EVENT_CLOSE;
+}
+
+EVENT_TYPE UI_WINDOW_MANAGER::Event(const UI_EVENT& event) {
+  switch (event.type) {
+    case EVENT_EXIT:
+      return EVENT_EXIT;
+    case EVENT_NO_WINDOW:
+      return EVENT_NO_WINDOW;
+    default:
+      break;
+  }
+  if (windows.empty()) return EVENT_NO_WINDOW;
+  switch (event.type) {
+    case EVENT_CLOSE:
+      return Close(First());
+    case E_RESIZE:
+      for (UI_WINDOW_OBJECT* window : windows) {
+        LayoutWindow(window);
+        window->Event(event);
+      }
+      Refresh(true);
+      return event.type;
+    case E_KEY:
+      return HandleKey(event);
+    case E_MOUSE:
+      return HandleMouse(event);
+    default:
+      return First()->Event(event);
+  }
+}
+
+EVENT_TYPE UI_WINDOW_MANAGER::HandleKey(const UI_EVENT& event) {
+  const InputEvent& input = event.input;
+  UI_WINDOW_OBJECT* front = First();
+  bool modal = (front->woAdvancedFlags & WOAF_MODAL) != 0;
+  if (input.key == KEY_ESCAPE && !(input.modifiers & (MOD_ALT | MOD_CTRL))) {
+    // Esc closes the front window the same way the close event does, through the queue, so
+    // that a modal loop sees it.
+    if (eventManager) eventManager->Put(UI_EVENT(EVENT_CLOSE), Q_BEGIN);
+    return event.type;
+  }
+  if (input.key == KEY_F1 + 5 && !modal && windows.size() > 1) {
+    windows.pop_front();
+    windows.push_back(front);
+    dirty = true;
+    return event.type;
+  }
+  return front->Event(event);
+}
+
+EVENT_TYPE UI_WINDOW_MANAGER::HandleMouse(const UI_EVENT& event) {
+  const InputEvent& input = event.input;
+  UI_WINDOW_OBJECT* front = First();
+  UI_WINDOW_OBJECT* target = WindowAt(input.x, input.y);
+  if (!target) return event.type;
+  if (target != front) {
+    // A modal window keeps the front; clicks elsewhere go nowhere.
+    if (front->woAdvancedFlags & WOAF_MODAL) return event.type;
+    if (input.action != InputEvent::PRESS) return event.type;
+    Add(target);
+  }
+  return target->Event(event);
+}
+
+void UI_WINDOW_MANAGER::PlaceCursor() {
+  int x = 0, y = 0;
+  bool visible = false;
+  if (UI_WINDOW_OBJECT* front = First()) visible = !front->drawFailed && front->CursorPosition(&x, &y);
+  if (visible != cursorVisible_ || (visible && (x != cursorX_ || y != cursorY_))) {
+    cursorVisible_ = visible;
+    cursorX_ = x;
+    cursorY_ = y;
+    if (display) display->setCursor(x, y, visible);
+    cursorMoved_ = true;
+  }
+}
+
+void UI_WINDOW_MANAGER::Refresh(bool force) {
+  if (!display) return;
+  bool drew = false;
+  if (dirty || force) {
+    dirty = false;
+    drew = true;
+    ++redraws;
+    CellGrid& grid = display->grid;
+    UI_PAINTER screen(grid, UI_REGION::FromSize(0, 0, grid.width(), grid.height()));
+    screen.Fill(screen.clip(), kitColour::DESKTOP_CHAR, kitColour::DESKTOP);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+      UI_WINDOW_OBJECT* window = *it;
+      window->Layout(window->relative);
+      UI_PAINTER painter = screen.Sub(window->trueRegion);
+      try {
+        window->Draw(painter);
+      } catch (...) {
+        // Drawn once more, later, as an empty frame: the exception goes on to its handler,
+        // which shows it in a dialog that must be able to draw the screen.
+        window->drawFailed = true;
+        dirty = true;
+        throw;
+      }
+    }
+  }
+  PlaceCursor();
+  if (drew || cursorMoved_) display->flush();
+  cursorMoved_ = false;
+}

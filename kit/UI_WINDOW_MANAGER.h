@@ -1,0 +1,64 @@
+// The window manager: the windows on the screen front to back, the main window and its exit
+// function, closing, centring, the keys that act on windows (Esc, F6), the mouse on windows,
+// and drawing the whole screen.
+#pragma once
+
+#include <list>
+
+#include "kit/UI_WINDOW_OBJECT.h"
+
+class UI_WINDOW_MANAGER {
+ public:
+  UI_WINDOW_MANAGER(UI_DISPLAY* display, UI_EVENT_MANAGER* eventManager,
+                    EXIT_FUNCTION exitFunction = nullptr);
+  // Deletes every window still open, front first.
+  virtual ~UI_WINDOW_MANAGER();
+  UI_WINDOW_MANAGER(const UI_WINDOW_MANAGER&) = delete;
+  UI_WINDOW_MANAGER& operator=(const UI_WINDOW_MANAGER&) = delete;
+
+  // Shows the window in front (a window already shown comes to the front); NULL is ignored.
+  void Add(UI_WINDOW_OBJECT* window);
+  UI_WINDOW_MANAGER& operator+(UI_WINDOW_OBJECT* window) { Add(window); return *this; }
+  // Removes the window from the screen without deleting it.
+  void Subtract(UI_WINDOW_OBJECT* window);
+  // Centres the window on the screen.
+  void Center(UI_WINDOW_OBJECT* window);
+  // The window in front, NULL when none.
+  UI_WINDOW_OBJECT* First() const { return windows.empty() ? nullptr : windows.front(); }
+  bool Contains(const UI_WINDOW_OBJECT* window) const;
+
+  // EVENT_EXIT and EVENT_NO_WINDOW are answered as they are (the loop ends on them);
+  // EVENT_CLOSE closes the front window: the main window through the exit function (which
+  // ends the loop only when it answers EVENT_EXIT), any other by deleting it; with no window
+  // left, EVENT_NO_WINDOW goes to the front of the queue. Other events go to the front
+  // window's Event, whose answer is returned.
+  virtual EVENT_TYPE Event(const UI_EVENT& event);
+
+  // Draws every window into the display's grid, back to front, when something changed;
+  // places the cursor and flushes.
+  void Refresh(bool force = false);
+  void Invalidate() { dirty = true; }
+  // Shows the cursor where the focused object of the front window wants it.
+  void PlaceCursor();
+  // Lays out the window on the screen again (after INFO_CHANGED, Add, a resize).
+  void LayoutWindow(UI_WINDOW_OBJECT* window);
+
+  UI_DISPLAY* display;
+  UI_EVENT_MANAGER* eventManager;
+  EXIT_FUNCTION exitFunction;
+  // Closing this window is an exit request.
+  UI_WINDOW_OBJECT* mainWindow = nullptr;
+  std::list<UI_WINDOW_OBJECT*> windows;  // front first
+  bool dirty = true;
+  // Full redraws done, for tests that check that a change draws only its own object.
+  long long redraws = 0;
+
+ private:
+  EVENT_TYPE Close(UI_WINDOW_OBJECT* window);
+  EVENT_TYPE HandleKey(const UI_EVENT& event);
+  EVENT_TYPE HandleMouse(const UI_EVENT& event);
+  UI_WINDOW_OBJECT* WindowAt(int x, int y) const;
+  int cursorX_ = -1, cursorY_ = -1;
+  bool cursorVisible_ = false;
+  bool cursorMoved_ = false;
+};
