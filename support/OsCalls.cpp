@@ -84,9 +84,12 @@ OsResult copyFile(const std::string& source, const std::string& target, bool rep
     struct stat status;
     if (::fstat(in.get(), &status) != 0 || !S_ISREG(status.st_mode)) return osAccessDenied;
 
-    std::filesystem::path targetPath(target);
-    std::string temporary =
-        (targetPath.parent_path() / ("." + targetPath.filename().string() + ".copy-XXXXXX")).string();
+    // A hidden name, so that no directory search sees the half-made copy.
+    std::size_t slash = target.rfind('/');
+    std::string temporary = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    temporary.append(".");
+    temporary.append(target, slash == std::string::npos ? 0 : slash + 1, std::string::npos);
+    temporary.append(".copy-XXXXXX");
     FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() < 0) return osAccessDenied;
 
