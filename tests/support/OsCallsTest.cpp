@@ -103,6 +103,30 @@ TEST_F(OsCallsTest, MoveOntoAnExistingTargetKeepsBoth) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"_system.dbf", "_tmpsys.dbf"}));
 }
 
+TEST_F(OsCallsTest, MoveToAnotherFileSystemCopiesAndDeletes) {
+    std::error_code error;
+    std::string other = "/dev/shm/tov-support-move-" + std::to_string(::getpid());
+    if (!fs::create_directory(other, error)) GTEST_SKIP() << "no second file system at /dev/shm";
+    struct stat here, there;
+    bool apart = ::stat(dir.path().c_str(), &here) == 0 && ::stat(other.c_str(), &there) == 0 &&
+                 here.st_dev != there.st_dev;
+    writeFile(other + "/packet", "contents");
+    writeFile(other + "/taken", "first");
+    writeFile(dir / "taken", "second");
+    OsResult moved = osMove((other + "/PACKET").c_str(), (dir / "packet").c_str());
+    OsResult refused = osMove((other + "/taken").c_str(), (dir / "taken").c_str());
+    bool sourceLeft = fs::exists(other + "/packet");
+    std::string takenThere = readFile(other + "/taken");
+    fs::remove_all(other, error);
+    if (!apart) GTEST_SKIP() << "/dev/shm is on the same file system";
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(readFile(dir / "packet"), "contents");
+    EXPECT_FALSE(sourceLeft);
+    EXPECT_EQ(refused, 5);
+    EXPECT_EQ(takenThere, "first");
+    EXPECT_EQ(readFile(dir / "taken"), "second");
+}
+
 TEST_F(OsCallsTest, MoveOfAMissingSourceAnswers87) {
     EXPECT_EQ(osMove((dir / "missing").c_str(), (dir / "target").c_str()), 87);
     EXPECT_EQ(osMove(nullptr, (dir / "target").c_str()), 87);
