@@ -45,5 +45,6 @@ class ControlFiles {
  private:
   Database* systemTable;
   Database* settingsTable;
-  UIW_STRING* statusLine;
+  // Kept for the control window's sake; no operation here writes to it.
+  [[maybe_unused]] UIW_STRING* statusLine;
 };
