@@ -92,6 +92,11 @@ class UI_WINDOW_OBJECT {
   static std::string FindUserFunctionName(USER_FUNCTION function,
                                           const UI_ITEM* userTable = nullptr);
 
+  // The name under which the user function is stored (the resource compiler names functions
+  // that only the program defines; loading finds them through the user table or registry).
+  void UserFunctionName(const std::string& name) { userFunctionName = name; }
+  const std::string& UserFunctionName() const { return userFunctionName; }
+
   // Sets the logical font; answers the previous one. Only the graphics display draws with it.
   int Font(int logicalFont);
   int Font() const { return font; }
