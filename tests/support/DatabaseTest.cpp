@@ -289,6 +289,23 @@ TEST_F(DatabaseTest, CloseAfterEngineReportClosesAndRaises) {
     EXPECT_EQ(db.data, nullptr);
 }
 
+TEST_F(DatabaseTest, StandingEngineErrorFailsLaterOpensAndCreates) {
+    Database first(path("FIRST"), &code);
+    makeNames(first, {"A"});
+    Database second(path("SECOND"), &code);
+    makeNames(second, {"B"});
+    second.close();
+    EXPECT_THROW(first.field("XYZ"), DatabaseError);   // reported: the code stays negative
+    EXPECT_EQ(errorOf([&] { second.open(); }), path("SECOND") + ".DBF cannot be opened.");
+    EXPECT_EQ(second.data, nullptr);
+    Database third(path("THIRD"), &code);
+    third.addField("NAME", 'C', 10, 0);
+    EXPECT_EQ(errorOf([&] { third.create(); }), path("THIRD") + ".DBF cannot be created.");
+    EXPECT_EQ(third.data, nullptr);
+    EXPECT_NE(third.pendingFields, nullptr);
+    EXPECT_THROW(first.close(), DatabaseError);
+}
+
 TEST_F(DatabaseTest, CloseAfterAnotherTablesFailedOpenRaises) {
     Database good(path("GOOD"), &code);
     makeNames(good, {"A"});
