@@ -336,6 +336,8 @@ DATA4* d4open(CODE4* settings, const char* name) {
   if (!data->file.read(0, header.data(), headerLength)) return refuse(data, e4read, "Header");
   std::string why = parseHeader(data, header);
   if (!why.empty()) return refuse(data, e4info, why);
+  // A count beyond the file's size is refused rather than trusted or cut down: this engine
+  // writes records before the count that covers them, so such a file was not left by it.
   uint64_t needed = data->headerLength + static_cast<uint64_t>(data->recCount) * data->recordWidth;
   if (needed > size) return refuse(data, e4info, "Record Count Beyond File Size");
   prepareBuffers(data);

@@ -10,8 +10,6 @@
 
 #include "engine/d4all.h"
 
-// Added to the public codes: a file that cannot be opened while errOpen is on.
-constexpr int e4open = -60;
 constexpr int e4seek = -50;
 
 namespace engine4 {

@@ -3,16 +3,18 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <mutex>
 
 #include "engine/Engine4.h"
 
 namespace {
 
+// Never destroyed: tables still open at program end are closed by the settings object's
+// destructor, which may report after the other statics have gone.
 Report4Function& reportFunction() {
-  static Report4Function function;
-  return function;
+  static auto* function = new Report4Function;
+  return *function;
 }
 
 void waitForKey() {

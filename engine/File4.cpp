@@ -24,6 +24,8 @@ File4::~File4() {
 
 bool File4::openExisting(const std::string& path) {
   fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // A table on read-only media still reads; a write to it is reported when it happens.
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) error = errno;
   return fd >= 0;
 }

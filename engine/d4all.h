@@ -21,6 +21,7 @@ constexpr int r4noOpen = 70;   // a failed open that was not reported (errOpen o
 
 // Error codes, reported on the console before they are set.
 constexpr int e4create = -20;
+constexpr int e4open = -60;    // a file that cannot be opened, reported while errOpen is on
 constexpr int e4read = -70;
 constexpr int e4write = -120;
 constexpr int e4fieldName = -210;
