@@ -39,6 +39,7 @@
 
 #include "app/ControlFiles.h"
 #include "app/ImportGlobals.h"
+#include "kit/UIW_STRING.h"
 #include "support/FileBuffer.h"
 #include "support/NumberText.h"
 #include "support/OsCalls.h"
@@ -46,10 +47,6 @@
 #include "support/TextError.h"
 #include "support/Time.h"
 
-#if __has_include("kit/UIW_STRING.h")
-#include "kit/UIW_STRING.h"
-#define TOV_HAVE_UIW_STRING 1
-#endif
 
 const char* const PACKET_UNABLE_TO_OPEN = "Unable to open packet!";
 const char* const PACKET_WRONG_FORMAT = "This packet is in the wrong format - report to the sysop.";
@@ -495,11 +492,8 @@ void PacketImporter::showProgress(std::int64_t position, std::int64_t length) {
 }
 
 void PacketImporter::setProgressText(const char* text) {
-#ifdef TOV_HAVE_UIW_STRING
+  // Tests and the benchmark import without a progress window.
   if (progressField) progressField->DataSet(text);
-#else
-  (void)text;
-#endif
 }
 
 std::string PacketImporter::timeStamp() {
