@@ -39,6 +39,7 @@ struct Timings {
     double append = 0, scan = 0, random = 0;
 };
 Timings ours, theirs;
+long smallTableRss = 0, fullTableRss = 0;   // peak RSS in KiB after the engine's tables
 uint64_t ourScanSum = 0, theirScanSum = 0, ourRandomSum = 0, theirRandomSum = 0;
 
 using Clock = std::chrono::steady_clock;
@@ -202,8 +203,7 @@ void BM_OursSmallTable(benchmark::State& state) {
         benchmark::DoNotOptimize(ourScan(smallRecords));
         benchmark::DoNotOptimize(ourRandom(smallRecords, randomRecordNumbers(smallRecords)));
     }
-    std::printf("peak RSS after the engine's %ld-record table: %ld KiB\n", smallRecords,
-                peakRssKilobytes());
+    smallTableRss = peakRssKilobytes();
 }
 
 void BM_OursAppend(benchmark::State& state) {
@@ -232,8 +232,7 @@ void BM_OursRandom(benchmark::State& state) {
         ours.random = secondsSince(start);
     }
     state.SetItemsProcessed(randomReads);
-    std::printf("peak RSS after the engine's %ld-record table: %ld KiB\n", fullRecords,
-                peakRssKilobytes());
+    fullTableRss = peakRssKilobytes();
 }
 
 void BM_ShapelibAppend(benchmark::State& state) {
@@ -301,6 +300,10 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(theirScanSum),
                     static_cast<unsigned long long>(ourRandomSum),
                     static_cast<unsigned long long>(theirRandomSum));
+    std::printf("peak RSS after the engine's %ld-record table: %ld KiB\n", smallRecords,
+                smallTableRss);
+    std::printf("peak RSS after the engine's %ld-record table: %ld KiB\n", fullRecords,
+                fullTableRss);
     std::printf("append ratio %.3f\n", ratio(ours.append, theirs.append));
     std::printf("scan ratio %.3f\n", ratio(ours.scan, theirs.scan));
     std::printf("random ratio %.3f\n", ratio(ours.random, theirs.random));
