@@ -55,6 +55,11 @@ bool UI_EVENT_MANAGER::PollInput(int timeoutMs) {
 
 int UI_EVENT_MANAGER::Get(UI_EVENT& event, int flags) {
   while (true) {
+    // Input is read ahead of queued events, so that Ctrl-C overtakes them; keys still go to
+    // the end of the queue, in the order typed. A full queue is not read ahead into.
+    if (!queue_.empty() && !(flags & Q_NO_POLL) && queue_.size() < capacity_ && display &&
+        display->inputMayBeWaiting())
+      PollInput(0);
     if (!queue_.empty()) {
       event = queue_.front();
       queue_.pop_front();

@@ -23,6 +23,9 @@ class HeadlessDisplay : public UI_DISPLAY {
   void suspend() override { ++suspends; }
   void resume() override { ++resumes; }
   void showConsoleReport(const std::string& text) override;
+  // Only scripted input is read ahead; the idle hook and the final interrupt wait until the
+  // queue has run empty.
+  bool inputMayBeWaiting() override { return !input.empty(); }
 
   // Script.
   void pushKey(int key, unsigned modifiers = MOD_NONE);

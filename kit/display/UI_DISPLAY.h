@@ -138,6 +138,9 @@ class UI_DISPLAY {
   virtual void suspend() {}
   virtual void resume() {}
   virtual bool isText() const { return true; }
+  // Whether input may be waiting, so that the event manager reads ahead (poll with timeout 0)
+  // while events are queued: an interrupt must overtake queued events.
+  virtual bool inputMayBeWaiting() { return true; }
   // Shows a console report while the display owns the screen: gives the screen back, prints
   // the text on standard error, waits for a key on the terminal and takes the screen again.
   virtual void showConsoleReport(const std::string& text);
