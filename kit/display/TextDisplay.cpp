@@ -51,7 +51,8 @@ TextDisplay::TextDisplay(const Terminal::Options& options)
     char32_t cp = CodePage437::toUnicode(byte);
     // A character the locale cannot show in one cell would shift the rest of the row.
     bool usable = terminal_.utf8() && cp != 0 && wcwidth(static_cast<wchar_t>(cp)) == 1;
-    glyphs_[b] = usable ? static_cast<wchar_t>(cp) : static_cast<wchar_t>(CodePage437::toAscii(byte));
+    glyphs_[b] = usable ? static_cast<wchar_t>(cp)
+                        : static_cast<wchar_t>(CodePage437::toAscii(byte));
   }
   grid.resize(terminal_.width(), terminal_.height());
   sent_.resize(grid.width(), grid.height());
@@ -240,8 +241,9 @@ bool TextDisplay::poll(InputEvent& event, int timeoutMs) {
     bool escapePending = input_.pending();
     int escapeLeft = 0;
     if (escapePending) {
-      auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput_);
-      escapeLeft = since.count() >= kEscapeDelayMs ? 0 : kEscapeDelayMs - static_cast<int>(since.count());
+      long long since =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput_).count();
+      escapeLeft = since >= escapeDelayMs_ ? 0 : escapeDelayMs_ - static_cast<int>(since);
       if (escapeLeft == 0) {
         input_.noMoreBytes();
         continue;

@@ -35,6 +35,7 @@ class TextDisplay : public UI_DISPLAY {
 
   // How long the rest of an escape sequence may take before a lone Esc counts as the key.
   static constexpr int kEscapeDelayMs = 50;
+  void setEscapeDelay(int milliseconds) { escapeDelayMs_ = milliseconds < 0 ? 0 : milliseconds; }
 
  private:
   struct Rendition {
@@ -62,6 +63,7 @@ class TextDisplay : public UI_DISPLAY {
   int sentCursorY_ = -1;
   int sentCursorVisible_ = -1;
   int cellsSent_ = 0;
+  int escapeDelayMs_ = kEscapeDelayMs;
   bool inputClosed_ = false;
   std::chrono::steady_clock::time_point lastInput_{};
 };

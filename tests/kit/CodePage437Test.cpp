@@ -13,7 +13,8 @@ TEST(CodePage437Test, EveryByteRoundTripsThroughUnicode) {
   std::set<char32_t> seen;
   for (int b = 0; b < 256; ++b) {
     char32_t cp = CodePage437::toUnicode(static_cast<unsigned char>(b));
-    EXPECT_TRUE(seen.insert(cp).second) << "byte " << b << " shares U+" << std::hex << static_cast<unsigned>(cp);
+    EXPECT_TRUE(seen.insert(cp).second)
+        << "byte " << b << " shares U+" << std::hex << static_cast<unsigned>(cp);
     EXPECT_EQ(CodePage437::fromUnicode(cp), b) << "byte " << b;
   }
 }
@@ -33,7 +34,8 @@ TEST(CodePage437Test, KnownCodePoints) {
       {0xE0, 0x03B1}, {0xE1, 0x00DF}, {0xE3, 0x03C0}, {0xFE, 0x25A0}, {0xFF, 0x00A0},
   };
   for (const auto& p : points)
-    EXPECT_EQ(static_cast<unsigned>(CodePage437::toUnicode(p.byte)), static_cast<unsigned>(p.codePoint))
+    EXPECT_EQ(static_cast<unsigned>(CodePage437::toUnicode(p.byte)),
+              static_cast<unsigned>(p.codePoint))
         << "byte " << int(p.byte);
 }
 

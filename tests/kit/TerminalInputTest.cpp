@@ -181,7 +181,8 @@ TEST(TerminalInputTest, UnfinishedSequenceWaitsForMoreBytes) {
   EXPECT_FALSE(input.hasEvents());
   input.feed("A");
   EXPECT_FALSE(input.pending());
-  EXPECT_EQ(describe(parseAll(input)), describe(std::vector<InputEvent>{key(KEY_UP_ARROW, MOD_CTRL)}));
+  EXPECT_EQ(describe(parseAll(input)),
+            describe(std::vector<InputEvent>{key(KEY_UP_ARROW, MOD_CTRL)}));
 }
 
 TEST(TerminalInputTest, LoneEscOnlyAfterSilence) {
@@ -215,7 +216,8 @@ TEST(TerminalInputTest, EndlessSequenceDoesNotHoldTheKeyboard) {
 }
 
 TEST(TerminalInputTest, Latin1TerminalBytes) {
-  EXPECT_EQ(describe(parse("\xE9\xFC" "a", false)), describe(std::vector<InputEvent>{key(0x82), key(0x81), key('a')}));
+  EXPECT_EQ(describe(parse("\xE9\xFC" "a", false)),
+            describe(std::vector<InputEvent>{key(0x82), key(0x81), key('a')}));
   EXPECT_EQ(describe(parse("\xC0", false)), describe(std::vector<InputEvent>{}));
 }
 

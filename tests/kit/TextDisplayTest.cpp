@@ -239,13 +239,14 @@ TEST_F(TextDisplayTest, LoneEscAfterTheEscapeDelay) {
 
 TEST_F(TextDisplayTest, PollingWithoutWaitKeepsACutSequence) {
   open();
+  display_->setEscapeDelay(60 * 1000);  // long enough that only the polls could end it
   pty_.type("\x1b[");
   InputEvent e;
   // However often the kit looks in without waiting, the cut sequence is not taken for Esc.
-  auto deadline = Clock::now() + std::chrono::milliseconds(5);
-  while (Clock::now() < deadline) EXPECT_FALSE(display_->poll(e, 0));
+  for (int i = 0; i < 1000; ++i) ASSERT_FALSE(display_->poll(e, 0)) << "poll " << i;
   pty_.type("B");
   e = waitForEvent();
+  EXPECT_EQ(e.type, InputEvent::KEY);
   EXPECT_EQ(e.key, KEY_DOWN_ARROW);
 }
 
@@ -349,7 +350,8 @@ TEST(TextDisplayRestoreTest, EveryWayOutRestoresTheTerminal) {
       setrlimit(RLIMIT_CORE, &noCore);
       close(pty.master());
       setenv("LC_ALL", "C.UTF-8", 1);
-      auto* display = new TextDisplay(Terminal::Options{pty.slave(), pty.slave(), "xterm-256color"});
+      auto* display =
+          new TextDisplay(Terminal::Options{pty.slave(), pty.slave(), "xterm-256color"});
       display->grid.put(0, 0, "running", 0x1F);
       display->flush();
       withoutCatch([&] { way.end(display); });

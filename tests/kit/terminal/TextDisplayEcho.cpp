@@ -38,8 +38,10 @@ std::string describe(const InputEvent& e) {
   switch (e.type) {
     case InputEvent::KEY: {
       if (const char* name = keyName(e.key)) return "key " + modifiers + name;
-      if (e.key >= KEY_F1 && e.key < KEY_F1 + 12) return "key " + modifiers + "F" + std::to_string(e.key - KEY_F1 + 1);
-      if (e.key >= 32 && e.key < 256) return "key " + modifiers + std::string(1, static_cast<char>(e.key));
+      if (e.key >= KEY_F1 && e.key < KEY_F1 + 12)
+        return "key " + modifiers + "F" + std::to_string(e.key - KEY_F1 + 1);
+      if (e.key >= 32 && e.key < 256)
+        return "key " + modifiers + std::string(1, static_cast<char>(e.key));
       return "key " + modifiers + "#" + std::to_string(e.key);
     }
     case InputEvent::MOUSE: {
@@ -91,9 +93,10 @@ int main() {
     InputEvent event;
     if (!display->poll(event, -1)) continue;
     if (event.type == InputEvent::INTERRUPT) break;
-    if (event.type == InputEvent::KEY && event.key >= 32 && event.key < 256 && event.modifiers == MOD_NONE)
+    bool key = event.type == InputEvent::KEY;
+    if (key && event.key >= 32 && event.key < 256 && event.modifiers == MOD_NONE)
       field += static_cast<char>(event.key);
-    if (event.type == InputEvent::KEY && event.key == KEY_BACKSPACE && !field.empty()) field.pop_back();
+    if (key && event.key == KEY_BACKSPACE && !field.empty()) field.pop_back();
     status = describe(event);
     draw(*display, field, status);
     display->flush();
