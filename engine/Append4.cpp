@@ -2,6 +2,8 @@
 // the caller asks, and the new record goes out through the table's large write buffer.
 #include <algorithm>
 
+#include <new>
+
 #include "engine/Engine4.h"
 
 using namespace engine4;
@@ -38,7 +40,7 @@ int d4appendStart(DATA4* data, int useMemoEntries) {
   return 0;
 }
 
-int d4append(DATA4* data) {
+static int appendRecord(DATA4* data) {
   if (data == nullptr) return -1;
   if (blocked(data->code)) return data->code->errorCode;
   if (!data->appending) prepareMemos(data, true);
@@ -80,4 +82,12 @@ void d4blank(DATA4* data) {
     field.memoLoaded = true;
   }
   data->changed = true;
+}
+
+int d4append(DATA4* data) {
+  try {
+    return appendRecord(data);
+  } catch (const std::bad_alloc&) {
+    return report(data->code, e4memory, data->fileName);
+  }
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <new>
+
 #include "engine/Engine4.h"
 
 using namespace engine4;
@@ -249,7 +251,7 @@ int flushTable(DATA4* data) {
 
 }  // namespace engine4
 
-DATA4* d4create(CODE4* settings, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags) {
+static DATA4* createTable(CODE4* settings, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags) {
   if (blocked(settings)) return nullptr;
   settings->errorCode = 0;
   std::string path = dosPath(name);
@@ -312,7 +314,7 @@ DATA4* d4create(CODE4* settings, const char* name, const FIELD4INFO* fields, con
   return data;
 }
 
-DATA4* d4open(CODE4* settings, const char* name) {
+static DATA4* openTable(CODE4* settings, const char* name) {
   if (blocked(settings)) return nullptr;
   settings->errorCode = 0;
   auto* data = new DATA4;
@@ -394,4 +396,23 @@ CODE4* d4code(DATA4* data) {
 
 char* d4record(DATA4* data) {
   return data != nullptr ? data->record.data() : nullptr;
+}
+
+// Out of memory is a report of the engine's, never an exception through the caller.
+DATA4* d4create(CODE4* settings, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags) {
+  try {
+    return createTable(settings, name, fields, tags);
+  } catch (const std::bad_alloc&) {
+    report(settings, e4memory, name != nullptr ? name : "");
+    return nullptr;
+  }
+}
+
+DATA4* d4open(CODE4* settings, const char* name) {
+  try {
+    return openTable(settings, name);
+  } catch (const std::bad_alloc&) {
+    report(settings, e4memory, name != nullptr ? name : "");
+    return nullptr;
+  }
 }

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <deque>
 
+#include <new>
+
 #include "engine/Engine4.h"
 
 using namespace engine4;
@@ -438,7 +440,7 @@ int d4seek(DATA4* data, const char* key) {
   return it->key.compare(0, wanted.size(), wanted) == 0 ? 0 : 2;
 }
 
-int d4reindex(DATA4* data) {
+static int reindexTable(DATA4* data) {
   if (data == nullptr) return -1;
   int rc = writeRecord(data);
   if (rc < 0) return rc;
@@ -474,3 +476,11 @@ int Tag4info::add(const char* name, const char* expression, const char* filter, 
 
 int Tag4info::numTags() const { return static_cast<int>(impl->list.size()) - 1; }
 const TAG4INFO* Tag4info::tags() const { return impl->list.data(); }
+
+int d4reindex(DATA4* data) {
+  try {
+    return reindexTable(data);
+  } catch (const std::bad_alloc&) {
+    return report(data->code, e4memory, data->fileName);
+  }
+}

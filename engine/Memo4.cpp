@@ -2,6 +2,7 @@
 // memo fields' block references in the record (10 digits right-aligned, or 4 bytes binary).
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "engine/Engine4.h"
 
@@ -153,9 +154,14 @@ int loadMemo(FIELD4* field) {
   field->memoText.clear();
   uint32_t block = memoBlockOf(field, data->record.data());
   if (block == 0 || !data->memo) return 0;
-  if (!data->memo->read(block, field->memoText)) {
+  try {
+    if (!data->memo->read(block, field->memoText)) {
+      field->memoText.clear();
+      return report(data->code, e4info, data->memo->path, "Memo Block");
+    }
+  } catch (const std::bad_alloc&) {
     field->memoText.clear();
-    return report(data->code, e4info, data->memo->path, "Memo Block");
+    return report(data->code, e4memory, data->memo->path);
   }
   return 0;
 }

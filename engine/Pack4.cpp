@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <new>
+
 #include "engine/Engine4.h"
 
 using namespace engine4;
@@ -78,13 +80,13 @@ int d4deleted(DATA4* data) {
   return data != nullptr && data->record[0] == '*' ? 1 : 0;
 }
 
-int d4pack(DATA4* data) {
+static int packTable(DATA4* data) {
   if (data == nullptr) return -1;
   if (blocked(data->code)) return data->code->errorCode;
   return compact(data, [](long, const char* image) { return image[0] != '*'; });
 }
 
-int d4zap(DATA4* data, long first, long count) {
+static int zapRecords(DATA4* data, long first, long count) {
   if (data == nullptr) return -1;
   if (blocked(data->code)) return data->code->errorCode;
   if (first < 1) first = 1;
@@ -92,7 +94,7 @@ int d4zap(DATA4* data, long first, long count) {
   return compact(data, [first, last](long number, const char*) { return number < first || number > last; });
 }
 
-int d4memoCompress(DATA4* data) {
+static int compressMemos(DATA4* data) {
   if (data == nullptr) return -1;
   if (blocked(data->code)) return data->code->errorCode;
   int rc = flushTable(data);
@@ -147,4 +149,28 @@ int d4memoCompress(DATA4* data) {
   if (current >= 1 && current <= data->recCount) return loadRecord(data, current);
   positionEof(data);
   return 0;
+}
+
+int d4pack(DATA4* data) {
+  try {
+    return packTable(data);
+  } catch (const std::bad_alloc&) {
+    return report(data->code, e4memory, data->fileName);
+  }
+}
+
+int d4zap(DATA4* data, long first, long count) {
+  try {
+    return zapRecords(data, first, count);
+  } catch (const std::bad_alloc&) {
+    return report(data->code, e4memory, data->fileName);
+  }
+}
+
+int d4memoCompress(DATA4* data) {
+  try {
+    return compressMemos(data);
+  } catch (const std::bad_alloc&) {
+    return report(data->code, e4memory, data->fileName);
+  }
 }

@@ -3,11 +3,13 @@
 // are small.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <numeric>
 
 #include "engine/Engine4.h"
 
 struct SORT4::Impl {
+  CODE4* code = nullptr;
   size_t keyLength = 0;
   size_t infoLength = 0;
   Sort4Compare compare = nullptr;
@@ -33,6 +35,7 @@ int sort4init(SORT4* sort, CODE4* settings, int keyLength, int infoLength) {
   if (sort == nullptr || engine4::blocked(settings) || keyLength < 0 || infoLength < 0) return -1;
   delete sort->impl;
   sort->impl = new SORT4::Impl;
+  sort->impl->code = settings;
   sort->impl->keyLength = static_cast<size_t>(keyLength);
   sort->impl->infoLength = static_cast<size_t>(infoLength);
   sort->impl->compare = defaultCompare;
@@ -47,17 +50,26 @@ int sort4put(SORT4* sort, long recordNumber, const void* key, const void* info) 
   if (sort == nullptr || sort->impl == nullptr || sort->impl->taking) return -1;
   SORT4::Impl& s = *sort->impl;
   size_t at = s.items.size();
-  s.items.resize(at + s.keyLength + s.infoLength, 0);
+  try {
+    s.items.resize(at + s.keyLength + s.infoLength, 0);
+    s.records.push_back(recordNumber);
+  } catch (const std::bad_alloc&) {
+    s.items.resize(at);
+    return engine4::report(s.code, e4memory);
+  }
   if (s.keyLength > 0 && key != nullptr) std::memcpy(&s.items[at], key, s.keyLength);
   if (s.infoLength > 0 && info != nullptr) std::memcpy(&s.items[at + s.keyLength], info, s.infoLength);
-  s.records.push_back(recordNumber);
   return 0;
 }
 
 int sort4getInit(SORT4* sort) {
   if (sort == nullptr || sort->impl == nullptr) return -1;
   SORT4::Impl& s = *sort->impl;
-  s.order.resize(s.records.size());
+  try {
+    s.order.resize(s.records.size());
+  } catch (const std::bad_alloc&) {
+    return engine4::report(s.code, e4memory);
+  }
   std::iota(s.order.begin(), s.order.end(), size_t{0});
   const size_t itemLength = s.keyLength + s.infoLength;
   std::stable_sort(s.order.begin(), s.order.end(), [&s, itemLength](size_t a, size_t b) {
