@@ -1,0 +1,328 @@
+// The kit's storage: windows stored and loaded with their children by class identifier,
+// classes and user functions registered by later code, damaged files, the search path, and
+// the p_tov.dat that the build makes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "KitFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+EVENT_TYPE storedRow(UI_WINDOW_OBJECT*, UI_EVENT&, EVENT_TYPE ccode) { return ccode; }
+EVENT_TYPE otherRow(UI_WINDOW_OBJECT*, UI_EVENT&, EVENT_TYPE ccode) { return ccode; }
+
+// A program class with a member of its own after the kit's data, as later classes will be.
+constexpr ZIL_OBJECTID ID_FIELD_STRING = 3504;
+class FieldString : public UIW_STRING {
+ public:
+  FieldString(std::uint16_t field) : UIW_STRING(0, 0, 10, "", -1), fieldNo(field) { searchID = ID_FIELD_STRING; }
+  FieldString(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
+              const UI_ITEM* userTable)
+      : UIW_STRING(0, 0, 0, nullptr, -1, 0, 0x804) {
+    FieldString::Load(name, file, object, objectTable, userTable);
+    UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr);
+    UIW_STRING::Information(INFO_INITIALIZE_CLASS, nullptr);
+    searchID = ID_FIELD_STRING;
+  }
+  void Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
+            const UI_ITEM* userTable) override {
+    UIW_STRING::Load(name, file, object, objectTable, userTable);
+    object->Load(&fieldNo);
+  }
+  void Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
+             const UI_ITEM* userTable) override {
+    UIW_STRING::Store(name, file, object, objectTable, userTable);
+    object->Store(fieldNo);
+  }
+  static UI_WINDOW_OBJECT* New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+                               const UI_ITEM* objectTable, const UI_ITEM* userTable) {
+    return new FieldString(name, file, object, objectTable, userTable);
+  }
+  UI_NEW_FUNCTION NewFunction() override { return &FieldString::New; }
+  std::uint16_t fieldNo = 0;
+};
+
+UIW_WINDOW* sampleWindow() {
+  auto* window = new UIW_WINDOW(3, 2, 60, 18);
+  window->title = "Stored window";
+  auto* field = new UIW_STRING(1, 0, 20, "some text", 12, STF_UPPER_CASE, WOF_BORDER);
+  field->stringID = "FNAME_STRING";
+  window->Add(field);
+  window->Add(new UIW_PROMPT(24, 0, "A prompt"));
+  auto* button = new UIW_BUTTON(1, 2, 10, "&Remove", 0x241, WOF_JUSTIFY_CENTER, nullptr, 10100);
+  button->stringID = "REMOVE_BUTTON";
+  window->Add(button);
+  auto* list = new UIW_VT_LIST(1, 4, 20, 6);
+  list->stringID = "QUEUE_VT_LIST";
+  list->Add(new UIW_BUTTON(0, 0, 8, "NET", 0x241, 0, nullptr, 10102));
+  list->Add(new UIW_BUTTON(0, 0, 8, "BBS", 0x241, 0, nullptr, 10102));
+  window->Add(list);
+  auto* table = new UIW_TABLE(23, 4, 30, 10, 1, 0, -1, nullptr, 250, 0, WOF_BORDER);
+  table->stringID = "A_TABLE";
+  table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_VERTICAL, 0x224));
+  auto* header = new UIW_TABLE_HEADER(THF_COLUMN_HEADER, 0, -1, nullptr, 4);
+  auto* headerRow = new UIW_TABLE_RECORD(28, 1);
+  headerRow->Add(new UIW_PROMPT(0, 0, "Header"));
+  header->Add(headerRow);
+  table->Add(header);
+  auto* row = new UIW_TABLE_RECORD(28, 1, storedRow);
+  auto* text = new UIW_STRING(0, 0, 28, "", 80, 0, WOF_VIEW_ONLY);
+  text->stringID = "RECORD_OBJECT";
+  text->woAdvancedFlags = WOAF_NON_CURRENT;
+  row->Add(text);
+  table->Add(row);
+  window->Add(table);
+  return window;
+}
+
+UI_STORAGE_OBJECT storeWindow(UIW_WINDOW* window, UI_STORAGE* storage) {
+  UI_STORAGE_OBJECT object;
+  object.Store(window->searchID);
+  window->Store("SAMPLE", storage, &object, nullptr, nullptr);
+  return object;
+}
+
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() {
+    char pattern[] = "/tmp/kit-storage-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~TemporaryDirectory() {
+    std::error_code error;
+    fs::remove_all(path, error);
+  }
+  fs::path path;
+};
+
+// Runs a test in another current directory and with other search variables.
+class Environment {
+ public:
+  Environment() : cwd_(fs::current_path()) {
+    if (const char* z = std::getenv("ZINC_PATH")) zinc_ = z, hadZinc_ = true;
+    if (const char* p = std::getenv("PATH")) path_ = p;
+  }
+  ~Environment() {
+    fs::current_path(cwd_);
+    if (hadZinc_) setenv("ZINC_PATH", zinc_.c_str(), 1);
+    else unsetenv("ZINC_PATH");
+    setenv("PATH", path_.c_str(), 1);
+  }
+
+ private:
+  fs::path cwd_;
+  std::string zinc_, path_;
+  bool hadZinc_ = false;
+};
+
+}  // namespace
+
+class StorageTest : public KitFixture {
+ protected:
+  void SetUp() override { UI_WINDOW_OBJECT::RegisterUserFunction("storedRow", storedRow); }
+  void TearDown() override {
+    UI_WINDOW_OBJECT::RegisterUserFunction("storedRow", nullptr);
+    UI_WINDOW_OBJECT::RegisterClass(ID_FIELD_STRING, nullptr);
+  }
+  std::vector<std::string> drawn(UIW_WINDOW* window) {
+    windows()->Add(window);
+    windows()->Refresh(true);
+    std::vector<std::string> lines = display->screenLines();
+    windows()->Subtract(window);
+    return lines;
+  }
+};
+
+TEST_F(StorageTest, StoredWindowLoadsAgainAndLooksTheSame) {
+  TemporaryDirectory directory;
+  std::string file = (directory.path / "sample.dat").string();
+  std::unique_ptr<UIW_WINDOW> original(sampleWindow());
+  {
+    UI_STORAGE storage;
+    storage.Put("SAMPLE", storeWindow(original.get(), &storage));
+    ASSERT_TRUE(storage.Save(file));
+  }
+  std::unique_ptr<UI_WINDOW_OBJECT> loaded(UI_WINDOW_OBJECT::New((file + "~sample").c_str()));
+  ASSERT_NE(loaded, nullptr);
+  auto* window = dynamic_cast<UIW_WINDOW*>(loaded.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->title, "Stored window");
+  EXPECT_EQ(window->relative, original->relative);
+  auto* field = findChild<UIW_STRING>(window, "FNAME_STRING");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->DataGet(), "some text");
+  EXPECT_EQ(field->MaxLength(), 12);
+  EXPECT_EQ(field->stFlags, STF_UPPER_CASE);
+  auto* button = findChild<UIW_BUTTON>(window, "REMOVE_BUTTON");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->value, 10100);
+  EXPECT_EQ(button->btFlags, 0x241);
+  EXPECT_EQ(button->HotKey(), 'r');
+  auto* list = findChild<UIW_VT_LIST>(window, "QUEUE_VT_LIST");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->children.size(), 2u);
+  auto* table = findChild<UIW_TABLE>(window, "A_TABLE");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Records(), 250);
+  ASSERT_NE(table->Record(), nullptr);
+  EXPECT_EQ(table->Record()->userFunction, &storedRow);
+  ASSERT_NE(table->ColumnHeader(), nullptr);
+  auto* text = findChild<UIW_STRING>(window, "RECORD_OBJECT");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->woAdvancedFlags, WOAF_NON_CURRENT);
+  loaded.release();
+  EXPECT_EQ(drawn(window), drawn(original.get()));
+  delete window;
+}
+
+TEST_F(StorageTest, WindowConstructorFromStorageAndUserTable) {
+  UI_STORAGE storage;
+  std::unique_ptr<UIW_WINDOW> original(sampleWindow());
+  storage.Put("SAMPLE", storeWindow(original.get(), &storage));
+  UI_WINDOW_OBJECT::RegisterUserFunction("storedRow", nullptr);
+  UI_ITEM users[] = {{0, nullptr, otherRow, "storedRow"}, {ID_END, nullptr, nullptr, nullptr}};
+  UIW_WINDOW window("SAMPLE", &storage, nullptr, nullptr, users);
+  auto* table = findChild<UIW_TABLE>(&window, "A_TABLE");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Record()->userFunction, &otherRow);
+  // Without the function the row keeps its name, so storing it again loses nothing.
+  UIW_WINDOW unresolved("SAMPLE", &storage);
+  auto* record = findChild<UIW_TABLE>(&unresolved, "A_TABLE")->Record();
+  EXPECT_EQ(record->userFunction, nullptr);
+  EXPECT_EQ(record->UserFunctionName(), "storedRow");
+}
+
+TEST_F(StorageTest, RegisteredClassIsBuiltByItsIdentifier) {
+  UI_WINDOW_OBJECT::RegisterClass(ID_FIELD_STRING, &FieldString::New);
+  UIW_WINDOW window(0, 0, 30, 5);
+  auto* field = new FieldString(7);
+  field->stringID = "DATA";
+  window.Add(field);
+  UI_STORAGE storage;
+  storage.Put("W", storeWindow(&window, &storage));
+  std::unique_ptr<UI_WINDOW_OBJECT> loaded(UI_WINDOW_OBJECT::New("W", &storage));
+  ASSERT_NE(loaded, nullptr);
+  auto* copy = findChild<FieldString>(loaded.get(), "DATA");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->fieldNo, 7);
+  EXPECT_EQ(copy->searchID, ID_FIELD_STRING);
+  EXPECT_STREQ(copy->ClassName(), "UIW_STRING");
+}
+
+TEST_F(StorageTest, UnknownClassStopsTheChildrenThere) {
+  UI_WINDOW_OBJECT::RegisterClass(ID_FIELD_STRING, &FieldString::New);
+  UIW_WINDOW window(0, 0, 30, 5);
+  auto* before = new UIW_STRING(0, 0, 5, "a");
+  before->stringID = "BEFORE";
+  window.Add(before);
+  window.Add(new FieldString(1));
+  auto* after = new UIW_STRING(0, 1, 5, "b");
+  after->stringID = "AFTER";
+  window.Add(after);
+  UI_STORAGE storage;
+  storage.Put("W", storeWindow(&window, &storage));
+  UI_WINDOW_OBJECT::RegisterClass(ID_FIELD_STRING, nullptr);
+  std::unique_ptr<UI_WINDOW_OBJECT> loaded(UI_WINDOW_OBJECT::New("W", &storage));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_NE(loaded->Information(INFO_FIND_STRING_ID, const_cast<char*>("BEFORE")), nullptr);
+  EXPECT_EQ(loaded->Information(INFO_FIND_STRING_ID, const_cast<char*>("AFTER")), nullptr);
+}
+
+TEST_F(StorageTest, DamagedFilesGiveNothingAndNeverReadPastTheirEnd) {
+  TemporaryDirectory directory;
+  UI_STORAGE storage;
+  std::unique_ptr<UIW_WINDOW> original(sampleWindow());
+  storage.Put("SAMPLE", storeWindow(original.get(), &storage));
+  std::string good = (directory.path / "good.dat").string();
+  ASSERT_TRUE(storage.Save(good));
+  std::ifstream in(good, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Every cut of the file either fails to parse or yields a window built from what is there.
+  for (std::size_t length = 0; length < bytes.size(); length += 7) {
+    std::string cut = (directory.path / "cut.dat").string();
+    std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(length));
+    UI_STORAGE damaged(cut);
+    EXPECT_FALSE(damaged.IsValid()) << length;
+    EXPECT_EQ(UI_WINDOW_OBJECT::New((cut + "~SAMPLE").c_str()), nullptr) << length;
+  }
+  // A stored object whose own data is cut short still loads what it can.
+  UI_STORAGE_OBJECT object = storeWindow(original.get(), &storage);
+  std::vector<std::uint8_t> half(object.bytes().begin(), object.bytes().begin() + static_cast<long>(object.bytes().size() / 2));
+  UI_STORAGE partial;
+  partial.Put("HALF", UI_STORAGE_OBJECT(half));
+  std::unique_ptr<UI_WINDOW_OBJECT> loaded(UI_WINDOW_OBJECT::New("HALF", &partial));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(static_cast<UIW_WINDOW*>(loaded.get())->title, "Stored window");
+  // Not a storage file at all.
+  std::string text = (directory.path / "text.dat").string();
+  std::ofstream(text) << "TOVKIT01\xff\xff\xff\xff garbage";
+  EXPECT_FALSE(UI_STORAGE(text).IsValid());
+}
+
+TEST_F(StorageTest, ReadsStopAtTheEndOfTheObject) {
+  UI_STORAGE_OBJECT object;
+  object.Store(std::uint16_t{0x1234});
+  object.Store(std::string("abc"));
+  std::uint16_t value = 0;
+  std::string text;
+  std::int32_t beyond = 99;
+  object.Load(&value);
+  object.Load(&text);
+  EXPECT_EQ(value, 0x1234);
+  EXPECT_EQ(text, "abc");
+  EXPECT_FALSE(object.failed());
+  object.Load(&beyond);
+  EXPECT_EQ(beyond, 0);
+  EXPECT_TRUE(object.failed());
+  // Little-endian, field by field.
+  EXPECT_EQ(object.bytes()[0], 0x34);
+  EXPECT_EQ(object.bytes()[1], 0x12);
+  EXPECT_EQ(object.bytes()[2], 3);
+  EXPECT_EQ(object.bytes()[3], 0);
+}
+
+TEST_F(StorageTest, SearchPathIsCurrentDirectoryThenZincPathThenPath) {
+  Environment restore;
+  TemporaryDirectory work, zinc, path, other;
+  std::ofstream(zinc.path / "p_tov.dat") << "zinc";
+  std::ofstream(path.path / "P_TOV.DAT") << "path";
+  std::ofstream(path.path / "only_on_path.dat") << "path";
+  fs::current_path(work.path);
+  setenv("ZINC_PATH", (other.path.string() + ":" + zinc.path.string()).c_str(), 1);
+  setenv("PATH", path.path.string().c_str(), 1);
+  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("p_tov.dat")), zinc.path / "p_tov.dat");
+  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("only_on_path.dat")), path.path / "only_on_path.dat");
+  // Names match without regard to case, as on DOS.
+  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("ONLY_ON_PATH.DAT")), path.path / "only_on_path.dat");
+  unsetenv("ZINC_PATH");
+  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("p_tov.dat")), path.path / "P_TOV.DAT");
+  std::ofstream(work.path / "p_tov.dat") << "here";
+  EXPECT_EQ(UI_STORAGE::FindFile("p_tov.dat"), "p_tov.dat");
+  EXPECT_EQ(UI_STORAGE::FindFile("missing.dat"), "");
+  EXPECT_EQ(UI_STORAGE::FindFile(""), "");
+}
+
+TEST_F(StorageTest, ResourceFileFoundAlongZincPathGivesItsWindow) {
+  Environment restore;
+  TemporaryDirectory work;
+  fs::current_path(work.path);
+  setenv("ZINC_PATH", TOV_RESOURCE_DIR, 1);
+  UIW_WINDOW window("p_tov.dat~TEST_WINDOW");
+  EXPECT_EQ(window.title, "Kit test window");
+  for (const char* name : {"NAME_STRING", "POST_BUTTON", "EXIT_BUTTON", "TEST_VT_LIST", "TEST_TABLE", "RECORD_OBJECT", "STATUS_STRING"})
+    EXPECT_NE(window.Information(INFO_FIND_STRING_ID, const_cast<char*>(name)), nullptr) << name;
+  auto* post = findChild<UIW_BUTTON>(&window, "POST_BUTTON");
+  ASSERT_NE(post, nullptr);
+  EXPECT_EQ(post->btFlags, 0x241);
+  EXPECT_EQ(findChild<UIW_TABLE>(&window, "TEST_TABLE")->Records(), 10000);
+  // A window the file lacks gives the empty window, silently.
+  UIW_WINDOW missing("p_tov.dat~NO_SUCH_WINDOW");
+  EXPECT_TRUE(missing.children.empty());
+}
