@@ -180,6 +180,34 @@ TEST_F(TextDisplayTest, SixteenColoursAsColourPairs) {
   EXPECT_NE(out.find("\x1b[44m"), std::string::npos);
 }
 
+TEST_F(TextDisplayTest, EightColourTerminalShowsBrightColoursInBold) {
+  open("xterm-color");
+  // Yellow is bright brown: brown (curses' yellow, 3) in bold.
+  std::string out = show(0, 0, "Y", 0x0E);
+  size_t y = out.rfind('Y');
+  ASSERT_NE(y, std::string::npos);
+  EXPECT_NE(out.rfind("33m", y), std::string::npos) << out;
+  EXPECT_NE(out.rfind("1m", y), std::string::npos) << out;
+}
+
+TEST_F(TextDisplayTest, CursorIsPlacedAndShownOrHidden) {
+  open();
+  display_->setCursor(10, 5, false);
+  display_->grid.put(0, 0, "a", 0x07);
+  display_->flush();
+  EXPECT_NE(pty_.readUntil("\x1b[?25l").find("\x1b[?25l"), std::string::npos);
+  display_->setCursor(10, 5, true);
+  display_->flush();
+  std::string out = pty_.readUntil("\x1b[?25h");
+  EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[6;11H"), std::string::npos) << out;  // 1-based row and column
+  // A cursor that did not move sends nothing.
+  display_->flush();
+  EXPECT_EQ(display_->cellsSentByLastFlush(), 0);
+  std::string next = show(0, 1, "b");
+  EXPECT_EQ(next.find("\x1b[?25"), std::string::npos) << next;
+}
+
 // Whether reverse video is on at a position of the output, from the SGR sequences before it.
 bool reverseAt(const std::string& out, size_t position) {
   bool reverse = false;
