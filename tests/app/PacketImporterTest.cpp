@@ -9,7 +9,7 @@
 
 #include <fstream>
 #include <algorithm>
-#include <regex>
+#include <cctype>
 
 #include "app/ControlFiles.h"
 #include "app/ImportGlobals.h"
@@ -90,17 +90,26 @@ class PacketImporterTest : public AppTestDirectory {
     std::vector<std::string> messages;
     const std::vector<std::string> lines = readLines("ERROR.LOG");
     EXPECT_EQ(lines.size() % 2, 0u);
-    const std::regex first(R"(\d\d/\d\d/(\d\d|\d\d\d\d) \d\d:\d\d:\d\d (.*))");
     for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-      std::smatch match;
-      EXPECT_TRUE(std::regex_match(lines[i], match, first)) << lines[i];
-      if (match.size() > 2) {
-        EXPECT_EQ(match[2].str(), name);
-      }
+      const std::size_t stamp = timeStampLength(lines[i]);
+      EXPECT_NE(stamp, 0u) << lines[i];
+      EXPECT_EQ(lines[i].substr(stamp), " " + name);
       EXPECT_EQ(lines[i + 1].substr(0, 5), " --> ");
       messages.push_back(lines[i + 1].substr(std::min<std::size_t>(5, lines[i + 1].size())));
     }
     return messages;
+  }
+
+  // The length of a leading MM/DD/YY HH:MM:SS or MM/DD/YYYY HH:MM:SS; 0 when there is none.
+  static std::size_t timeStampLength(const std::string& line) {
+    for (const std::string shape : {"99/99/99 99:99:99", "99/99/9999 99:99:99"}) {
+      bool fits = line.size() >= shape.size();
+      for (std::size_t i = 0; fits && i < shape.size(); ++i) {
+        fits = shape[i] == '9' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0 : line[i] == shape[i];
+      }
+      if (fits && (line.size() == shape.size() || line[shape.size()] == ' ')) return shape.size();
+    }
+    return 0;
   }
 
   static Builder::FileLine file(const std::string& dosName, const std::string& desc, const std::string& size = "  12") {
