@@ -229,7 +229,14 @@ bool TextDisplay::poll(InputEvent& event, int timeoutMs) {
       platformEvents_.pop_front();
       return true;
     }
-    if (input_.next(event)) return true;
+    if (input_.next(event)) {
+      if (event.type == InputEvent::MOUSE) {
+        // A report from before a resize (or a forged one) must not point outside the grid.
+        event.x = std::clamp(event.x, 0, std::max(grid.width() - 1, 0));
+        event.y = std::clamp(event.y, 0, std::max(grid.height() - 1, 0));
+      }
+      return true;
+    }
 
     int wait = -1;
     if (timeoutMs >= 0) {

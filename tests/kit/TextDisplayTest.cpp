@@ -257,6 +257,15 @@ TEST_F(TextDisplayTest, KeysAndMouseFromTheTerminal) {
   EXPECT_EQ(e.button, 1);
 }
 
+TEST_F(TextDisplayTest, MouseOutsideTheGridIsKeptInside) {
+  open();
+  pty_.type("\x1b[<0;5000;99999999999M");
+  InputEvent e = waitForEvent();
+  ASSERT_EQ(e.type, InputEvent::MOUSE);
+  EXPECT_EQ(e.x, 79);
+  EXPECT_EQ(e.y, 23);
+}
+
 TEST_F(TextDisplayTest, LoneEscAfterTheEscapeDelay) {
   open();
   pty_.type("\x1b");
