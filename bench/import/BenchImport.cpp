@@ -182,6 +182,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the import did not complete cleanly\n");
     return 1;
   }
+  long fileLines = 0;
+  for (int d = 0; d < directories; ++d) {
+    Database table("BENCH/DIRFILES/" + std::to_string(d % 10) + "/" + numbered("DIR", d, 5),
+                   Database::defaultSettings());
+    table.open();
+    fileLines += d4recCount(table.data);
+    table.close();
+  }
+  if (fileLines != static_cast<long>(directories) * linesPerDirectory) {
+    std::fprintf(stderr, "the file tables hold %ld lines\n", fileLines);
+    return 1;
+  }
   const std::uintmax_t tableBytes = treeBytes("BENCH") + treeBytes("TOV.CTL");
   const double writeSeconds = writeBytes("tables.bin", tableBytes);
   fs::remove("tables.bin");
@@ -194,8 +206,7 @@ int main(int argc, char** argv) {
   fs::current_path(work.parent_path().empty() ? fs::path(".") : work.parent_path(), ignored);
   fs::remove_all(work, ignored);
 
-  std::printf("packet bytes %ju, table bytes %ju, file lines %d\n", packetBytes, tableBytes,
-              directories * linesPerDirectory);
+  std::printf("packet bytes %ju, table bytes %ju, file lines imported %ld\n", packetBytes, tableBytes, fileLines);
   std::printf("import %.3f s, copy %.3f s, table-byte writes %.3f s\n", importSeconds, copySeconds, writeSeconds);
   std::printf("import ratio %.2f\n", importSeconds / baseline);
   std::printf("import peak-rss-mb %.1f\n", peakMegabytes);
