@@ -225,6 +225,8 @@ void rollBackCount(DATA4* data) {
 int flushTable(DATA4* data) {
   int rc = writeRecord(data);
   if (rc < 0) return rc;
+  // Memo blocks reach the disk before the records that refer to them.
+  if (data->memo && !data->memo->flush()) return report(data->code, e4write, data->memo->path);
   if (data->headerDirty) {
     const unsigned char eof = endOfFile;
     bool ok = data->file.write(data->headerLength + static_cast<uint64_t>(data->recCount) * data->recordWidth,
@@ -241,7 +243,6 @@ int flushTable(DATA4* data) {
     rollBackCount(data);
     return report(data->code, e4write, data->fileName);
   }
-  if (data->memo && !data->memo->flush()) return report(data->code, e4write, data->memo->path);
   if (data->indexDirty) {
     rc = writeIndex(data);
     if (rc < 0) return rc;

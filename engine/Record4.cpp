@@ -49,20 +49,20 @@ void positionEof(DATA4* data) {
 int loadRecord(DATA4* data, long recordNumber) {
   const size_t width = data->recordWidth;
   if (recordNumber < data->cacheFirst || recordNumber >= data->cacheFirst + data->cacheCount) {
-    long wanted = 1;
-    if (recordNumber == data->lastLoaded + 1 || recordNumber == data->lastLoaded - 1) {
-      long capacity = static_cast<long>(std::max<size_t>(1, readAheadBytes / width));
-      wanted = std::min(capacity, data->recCount - recordNumber + 1);
-    }
+    // A scan (the record beside the last one) reads a block in its direction; a jump reads
+    // the one record.
+    const long capacity = static_cast<long>(std::max<size_t>(1, readAheadBytes / width));
     long first = recordNumber;
-    if (recordNumber == data->lastLoaded - 1 && wanted > 1) {
-      // A backward scan reads the block that ends at the record.
-      long capacity = wanted;
+    long wanted = 1;
+    if (recordNumber == data->lastLoaded + 1) {
+      wanted = std::min(capacity, data->recCount - recordNumber + 1);
+    } else if (recordNumber == data->lastLoaded - 1) {
       first = std::max(1L, recordNumber - capacity + 1);
       wanted = recordNumber - first + 1;
     }
-    if (data->cache.size() < static_cast<size_t>(wanted) * width) data->cache.resize(static_cast<size_t>(wanted) * width);
-    if (!data->file.read(recordOffset(data, first), data->cache.data(), static_cast<size_t>(wanted) * width)) {
+    const size_t bytes = static_cast<size_t>(wanted) * width;
+    if (data->cache.size() < bytes) data->cache.resize(bytes);
+    if (!data->file.read(recordOffset(data, first), data->cache.data(), bytes)) {
       invalidateCache(data);
       positionEof(data);
       return report(data->code, e4read, data->fileName);

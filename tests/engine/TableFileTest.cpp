@@ -233,6 +233,28 @@ TEST_F(EngineTest, MissingMemoFileIsRefused) {
   EXPECT_EQ(reports.size(), 1u);
 }
 
+// Tables left open are closed, with their records counted, when the settings object goes.
+TEST_F(EngineTest, SettingsObjectClosesTheTablesStillOpen) {
+  {
+    CODE4 local;
+    std::vector<FIELD4INFO> fields = {{"NAME", 'C', 5, 0}, {nullptr, 0, 0, 0}};
+    DATA4* one = d4create(&local, path("ONE.DBF").c_str(), fields.data(), nullptr);
+    DATA4* two = d4create(&local, path("TWO.DBF").c_str(), fields.data(), nullptr);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    append(one, {"A"});
+    append(two, {"B"});
+    append(two, {"C"});
+    d4go(two, 1);
+    f4assign(d4field(two, "NAME"), "EDIT");   // written by the close, too
+  }
+  EXPECT_EQ(le32(fileBytes("ONE.DBF"), 4), 1u);
+  std::vector<unsigned char> two = fileBytes("TWO.DBF");
+  EXPECT_EQ(le32(two, 4), 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&two[32 + 32 + 1 + 1]), 4), "EDIT");
+  EXPECT_EQ(two.back(), 0x1A);
+}
+
 // The memo file keeps the letter case of the table's extension.
 TEST_F(EngineTest, CompanionFilesFollowTheExtensionsCase) {
   DATA4* data = create("lower.dbf", {{"NOTES", 'M', 10, 0}});
