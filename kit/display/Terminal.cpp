@@ -109,10 +109,28 @@ bool hasCapability(const char* name) {
 
 }  // namespace
 
+// Curses' screen over copies of the two descriptors, so that closing its streams leaves the
+// caller's descriptors open.
 struct Terminal::Screen {
   SCREEN* screen = nullptr;
   FILE* in = nullptr;
   FILE* out = nullptr;
+  Screen(int inputFd, int outputFd, const char* termType)
+      : in(openCopy(inputFd, "r")), out(openCopy(outputFd, "w")) {
+    if (in && out) screen = newterm(termType, out, in);
+  }
+  ~Screen() {
+    if (screen) delscreen(screen);
+    if (out) fclose(out);
+    if (in) fclose(in);
+  }
+  static FILE* openCopy(int fd, const char* mode) {
+    int copy = dup(fd);
+    if (copy < 0) return nullptr;
+    FILE* stream = fdopen(copy, mode);
+    if (!stream) ::close(copy);
+    return stream;
+  }
 };
 
 Terminal::Terminal(const Options& options)
@@ -133,18 +151,10 @@ Terminal::Terminal(const Options& options)
   // Ours go in before curses starts: it leaves a signal alone that already has a handler.
   installSignalHandlers();
 
-  screen_ = new Screen;
-  screen_->out = fdopen(dup(outputFd_), "w");
-  screen_->in = fdopen(dup(inputFd_), "r");
-  if (screen_->out && screen_->in) {
-    screen_->screen = newterm(options.termType.empty() ? nullptr : options.termType.c_str(),
-                              screen_->out, screen_->in);
-  }
+  screen_ = std::make_unique<Screen>(
+      inputFd_, outputFd_, options.termType.empty() ? nullptr : options.termType.c_str());
   if (!screen_->screen) {
-    if (screen_->out) fclose(screen_->out);
-    if (screen_->in) fclose(screen_->in);
-    delete screen_;
-    screen_ = nullptr;
+    screen_.reset();
     removeSignalHandlers();
     const char* term = options.termType.empty() ? std::getenv("TERM") : options.termType.c_str();
     throw std::runtime_error(std::string("cannot use the terminal type \"") +
@@ -185,13 +195,7 @@ Terminal::Terminal(const Options& options)
 
 Terminal::~Terminal() {
   restore();
-  if (screen_) {
-    delscreen(screen_->screen);
-    fclose(screen_->out);
-    fclose(screen_->in);
-    delete screen_;
-    screen_ = nullptr;
-  }
+  screen_.reset();
 }
 
 void Terminal::prepareEmergencyRestore() {

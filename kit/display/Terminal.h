@@ -4,6 +4,7 @@
 // normal end, exit(), an exception that leaves main, and a crash.
 #pragma once
 
+#include <memory>
 #include <string>
 
 class Terminal {
@@ -64,5 +65,5 @@ class Terminal {
   bool suspended_ = false;
   bool restored_ = false;
   struct Screen;
-  Screen* screen_ = nullptr;
+  std::unique_ptr<Screen> screen_;
 };
