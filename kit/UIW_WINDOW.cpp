@@ -45,12 +45,17 @@ UIW_WINDOW::UIW_WINDOW(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* ob
 
 UIW_WINDOW::~UIW_WINDOW() {
   current = nullptr;
-  while (!children.empty()) {
-    UI_WINDOW_OBJECT* child = children.front();
-    children.pop_front();
-    child->parent = nullptr;
-    delete child;
+  destroying = true;
+  std::list<UI_WINDOW_OBJECT*> doomed;
+  for (UI_WINDOW_OBJECT* child : children)
+    if (child->woFlags & WOF_SUPPORT_OBJECT) doomed.push_back(child);
+  for (UI_WINDOW_OBJECT* child : children)
+    if (!(child->woFlags & WOF_SUPPORT_OBJECT)) doomed.push_back(child);
+  for (UI_WINDOW_OBJECT* child : doomed) {
+    delete child;  // its destructor takes it out of the list
+    children.remove(child);
   }
+  children.clear();
 }
 
 UI_WINDOW_OBJECT* UIW_WINDOW::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,

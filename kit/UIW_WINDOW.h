@@ -51,6 +51,10 @@ class UIW_WINDOW : public UI_WINDOW_OBJECT {
   std::list<UI_WINDOW_OBJECT*> children;
   UI_WINDOW_OBJECT* current = nullptr;
   std::string title;
+  // True while the window deletes its children (support objects first, then the others in
+  // the order they were added). Each child's parent still points here then, so a child's
+  // destructor can tell that the siblings it refers to may be gone already.
+  bool destroying = false;
   // The client area on the screen since the last layout.
   UI_REGION clientRegion;
 

@@ -211,3 +211,25 @@ TEST_F(WindowObjectTest, FontIsKeptAndTheDisplaysFontTableStartsWithFontTwo) {
   EXPECT_EQ(field.Font(), FNT_FIXED_FONT);
   EXPECT_EQ(display->fontTable[3].font, 2);
 }
+
+TEST_F(WindowObjectTest, WindowDeletesSupportObjectsFirstThenChildrenInOrder) {
+  static std::vector<std::string> order;
+  static std::vector<bool> parentDestroying;
+  struct Noted : UIW_PROMPT {
+    Noted(const char* name, UIF_FLAGS flags) : UIW_PROMPT(0, 0, name, flags) {}
+    ~Noted() override {
+      order.push_back(DataGet());
+      auto* window = dynamic_cast<UIW_WINDOW*>(parent);
+      parentDestroying.push_back(window && window->destroying);
+    }
+  };
+  order.clear();
+  parentDestroying.clear();
+  auto* window = new UIW_WINDOW(0, 0, 20, 5);
+  window->Add(new Noted("status", 0));
+  window->Add(new Noted("bar", WOF_SUPPORT_OBJECT));
+  window->Add(new Noted("list", 0));
+  delete window;
+  EXPECT_EQ(order, (std::vector<std::string>{"bar", "status", "list"}));
+  EXPECT_EQ(parentDestroying, (std::vector<bool>{true, true, true}));
+}

@@ -1,0 +1,95 @@
+// The application object: the display chosen from the command line, the console report over
+// the screen, and the order in which the application takes everything down.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "KitFixture.h"
+#include "kit/display/DisplayFactory.h"
+
+TEST(DisplayChoiceTest, FirstArgumentChoosesTheDisplay) {
+  struct Case { const char* argument; DisplayChoice expected; } cases[] = {
+      {"/t", DisplayChoice::TEXT}, {"-t", DisplayChoice::TEXT}, {"/text", DisplayChoice::TEXT},
+      {"-text", DisplayChoice::TEXT}, {"/svga", DisplayChoice::GRAPHICS}, {"/T", DisplayChoice::DEFAULT},
+      {"text", DisplayChoice::DEFAULT}, {"", DisplayChoice::DEFAULT},
+  };
+  for (const Case& c : cases) {
+    char program[] = "tov";
+    std::string argument = c.argument;
+    char* argv[] = {program, argument.data(), nullptr};
+    EXPECT_EQ(displayChoice(2, argv), c.expected) << c.argument;
+  }
+  char program[] = "tov";
+  char* argv[] = {program, nullptr};
+  EXPECT_EQ(displayChoice(1, argv), DisplayChoice::DEFAULT);
+  EXPECT_EQ(displayChoice(0, nullptr), DisplayChoice::DEFAULT);
+}
+
+TEST(DisplayChoiceTest, DesktopSessionIsSeenFromTheEnvironment) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::string savedX = x11 ? x11 : "", savedW = wayland ? wayland : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  EXPECT_FALSE(desktopSessionAvailable());
+  setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+  EXPECT_TRUE(desktopSessionAvailable());
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("DISPLAY", ":0", 1);
+  EXPECT_TRUE(desktopSessionAvailable());
+  // There is no graphics display yet; asking for one falls back to the text display.
+  EXPECT_EQ(createGraphicsDisplay(), nullptr);
+  if (x11) setenv("DISPLAY", savedX.c_str(), 1); else unsetenv("DISPLAY");
+  if (wayland) setenv("WAYLAND_DISPLAY", savedW.c_str(), 1); else unsetenv("WAYLAND_DISPLAY");
+}
+
+class ApplicationTest : public KitFixture {};
+
+TEST_F(ApplicationTest, BuildsTheManagersAroundTheDisplay) {
+  EXPECT_EQ(app.display, display);
+  EXPECT_EQ(UI_WINDOW_OBJECT::display, display);
+  EXPECT_EQ(UI_WINDOW_OBJECT::eventManager, app.eventManager);
+  EXPECT_EQ(UI_WINDOW_OBJECT::windowManager, app.windowManager);
+  EXPECT_EQ(app.eventManager->Capacity(), 100u);
+  EXPECT_EQ(app.eventManager->devices.size(), 3u);  // keyboard, mouse, cursor
+}
+
+TEST_F(ApplicationTest, ConsoleReportSuspendsTheScreenAndDrawsItAgain) {
+  auto* window = new UIW_WINDOW(0, 0, 30, 5);
+  window->title = "Shown";
+  windows()->Add(window);
+  refresh();
+  long long redraws = windows()->redraws;
+  UI_APPLICATION::showConsoleReport("Error Number -60\nPress a key ...\n");
+  ASSERT_EQ(display->consoleReports.size(), 1u);
+  EXPECT_EQ(display->consoleReports[0], "Error Number -60\nPress a key ...\n");
+  EXPECT_EQ(display->suspends, 1);
+  EXPECT_EQ(display->resumes, 1);
+  EXPECT_EQ(windows()->redraws, redraws + 1);
+  EXPECT_NE(line(0).find("Shown"), std::string::npos);
+}
+
+TEST(ApplicationLifetimeTest, DeletesWindowsThenDevicesThenDisplay) {
+  static std::vector<std::string> order;
+  order.clear();
+  struct NotedWindow : UIW_WINDOW {
+    NotedWindow() : UIW_WINDOW(0, 0, 10, 5) {}
+    ~NotedWindow() override { order.push_back("window"); }
+  };
+  struct NotedTimer : UI_TIMER_DEVICE {
+    NotedTimer() : UI_TIMER_DEVICE(D_ON, 2000, 0) {}
+    ~NotedTimer() override { order.push_back("timer"); }
+  };
+  struct NotedDisplay : HeadlessDisplay {
+    ~NotedDisplay() override { order.push_back("display"); }
+  };
+  {
+    UI_APPLICATION application(0, nullptr, new NotedDisplay);
+    application.eventManager->Add(new NotedTimer);
+    application.windowManager->Add(new NotedWindow);
+    application.windowManager->Add(new NotedWindow);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"window", "window", "timer", "display"}));
+  EXPECT_EQ(UI_WINDOW_OBJECT::windowManager, nullptr);
+  EXPECT_EQ(UI_WINDOW_OBJECT::display, nullptr);
+}

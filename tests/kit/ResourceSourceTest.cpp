@@ -1,0 +1,92 @@
+// The resource compiler's source: objects and their attributes become stored windows, and
+// every malformed line is refused with its line number.
+#include "ResourceSource.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "KitFixture.h"
+
+namespace {
+
+std::unique_ptr<UI_WINDOW_OBJECT> compileAndLoad(const std::string& source, const char* name) {
+  UI_STORAGE storage;
+  std::string error;
+  EXPECT_TRUE(compileResourceSource(source, storage, &error)) << error;
+  return std::unique_ptr<UI_WINDOW_OBJECT>(UI_WINDOW_OBJECT::New(name, &storage));
+}
+
+}  // namespace
+
+TEST(ResourceSourceTest, BuildsWindowsWithTheirChildren) {
+  auto window = compileAndLoad(R"(
+# a comment
+window TOV_QUEUE left=1 top=2 width=70 height=20 title="Queue \"list\""
+  string id=FNAME_STRING left=1 top=1 width=14 max=12 text="x\x41y"
+  prompt left=1 top=0 text="Files:"
+  button id=REMOVE left=1 top=3 width=10 text="&Remove" btflags=0x241 value=10100
+  vtlist id=QUEUE_VT_LIST left=20 top=1 width=10 height=8 woflags=0x4
+    button text="NET" btflags=0x241 value=10102
+  end
+  table id=T left=32 top=1 width=30 height=10 records=12 woflags=0x208
+    scrollbar sbflags=2 woflags=0x224
+    record width=28 height=1 userfunction=someRow
+      string id=RECORD_OBJECT left=0 top=0 width=28 max=80 woflags=0x10 woaflags=0x2
+    end
+  end
+end
+window EXIT_APPLICATION width=30 height=6
+end
+)", "tov_queue");
+  ASSERT_NE(window, nullptr);
+  auto* w = dynamic_cast<UIW_WINDOW*>(window.get());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->title, "Queue \"list\"");
+  EXPECT_EQ(w->relative, UI_REGION::FromSize(1, 2, 70, 20));
+  auto* field = findChild<UIW_STRING>(w, "FNAME_STRING");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->DataGet(), "xAy");
+  EXPECT_EQ(field->MaxLength(), 12);
+  auto* button = findChild<UIW_BUTTON>(w, "REMOVE");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->btFlags, 0x241);
+  EXPECT_EQ(button->value, 10100);
+  auto* list = findChild<UIW_VT_LIST>(w, "QUEUE_VT_LIST");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->children.size(), 1u);
+  auto* table = findChild<UIW_TABLE>(w, "T");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Records(), 12);
+  EXPECT_EQ(table->woFlags, 0x208);
+  EXPECT_EQ(table->Record()->UserFunctionName(), "someRow");
+  auto* text = findChild<UIW_STRING>(w, "RECORD_OBJECT");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->woFlags, WOF_VIEW_ONLY);
+  EXPECT_EQ(text->woAdvancedFlags, WOAF_NON_CURRENT);
+}
+
+TEST(ResourceSourceTest, RefusesMalformedSourceWithTheLine) {
+  struct Case { const char* source; const char* message; } cases[] = {
+      {"window A\nstring left=x\nend\n", "line 2: \"left\" needs a number"},
+      {"window A\n  string text=\"open\nend\n", "line 2: text without its closing quote"},
+      {"window A\n  widget\nend\n", "line 2: unknown object \"widget\""},
+      {"window A\n  string colour=3\nend\n", "line 2: \"string\" takes no \"colour\""},
+      {"window A\n  vtlist\n", "line 2: \"vtlist\" without its \"end\""},
+      {"string left=1\n", "line 1: only windows stand at the top level"},
+      {"window\nend\n", "line 1: a window needs its name"},
+      {"window A\nend\nwindow a\nend\n", "line 3: window \"a\" defined twice"},
+      {"end\n", "line 1: only windows stand at the top level"},
+      {"window A\n  button value=40000\nend\n", "line 2: \"value\" must fit 16 bits"},
+      {"window A\n  string woflags=0x10000\nend\n", "line 2: \"woflags\" must fit 16 bits"},
+      {"window A\n  string text=\"\\q\"\nend\n", "line 2: unknown escape \\q"},
+      {"window A left=1 left=2\nend\n", "line 1: \"left\" given twice"},
+      {"window A\n  window B\n  end\nend\n", "line 2: a window stands only at the top level"},
+  };
+  for (const Case& c : cases) {
+    UI_STORAGE storage;
+    std::string error;
+    EXPECT_FALSE(compileResourceSource(c.source, storage, &error)) << c.source;
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.source << " gave " << error;
+  }
+}
