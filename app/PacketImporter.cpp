@@ -496,25 +496,20 @@ void PacketImporter::setProgressText(const char* text) {
   if (progressField) progressField->DataSet(text);
 }
 
-std::string PacketImporter::timeStamp() {
-  const Time now = Time::now();
-  const Date date = now.date();
+std::string logTimeStamp(const Time& moment) {
+  const Date date = moment.date();
   const int year = date.year();
-  char text[32];
-  if (year >= 1901 && year <= 1999) {
-    std::snprintf(text, sizeof text, "%02u/%02u/%02d %02u:%02u:%02u", date.month(), date.day(), year % 100,
-                  now.hour(), now.minute(), now.second());
-  } else {
-    std::snprintf(text, sizeof text, "%02u/%02u/%04d %02u:%02u:%02u", date.month(), date.day(), year,
-                  now.hour(), now.minute(), now.second());
-  }
+  const bool twoDigits = year >= 1901 && year <= 1999;
+  char text[40];
+  std::snprintf(text, sizeof text, "%02u/%02u/%0*d %02u:%02u:%02u", date.month(), date.day(), twoDigits ? 2 : 4,
+                twoDigits ? year % 100 : year, moment.hour(), moment.minute(), moment.second());
   return text;
 }
 
 void PacketImporter::writeLogEntry(const char* message) {
   if (errorLog < 0) return;
   // Each line goes out on its own, as the first version flushed after every line.
-  const std::string first = timeStamp() + " " + systemName() + "\n";
+  const std::string first = logTimeStamp(Time::now()) + " " + systemName() + "\n";
   const std::string second = std::string(" --> ") + message + "\n";
   writeAll(errorLog, reinterpret_cast<const unsigned char*>(first.data()), first.size());
   writeAll(errorLog, reinterpret_cast<const unsigned char*>(second.data()), second.size());

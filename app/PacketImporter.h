@@ -11,6 +11,7 @@
 #include "app/PacketFormat.h"
 #include "support/Database.h"
 
+class Time;
 class UIW_STRING;
 
 // The four problems of a packet that the log reports.
@@ -22,6 +23,10 @@ extern const char* const PACKET_INVALID_INDEX;     // "Invalid packet index - re
 // The import log and the index work file, in the current directory.
 extern const char* const IMPORT_LOG_NAME;          // "ERROR.LOG"
 extern const char* const INDEX_WORK_FILE_NAME;     // "TOV.$$$"
+
+// The log's time stamp of a moment, in the local time zone: MM/DD/YY HH:MM:SS, every number
+// of two digits; a year outside 1901 to 1999 is written with four digits (MM/DD/YYYY).
+std::string logTimeStamp(const Time& moment);
 
 // One object serves one import of the packet named by importSystemName. The import window
 // makes the work copy "TOV.CTL/_TMPSYS.DBF" before constructing it and moves that copy
@@ -72,11 +77,10 @@ class PacketImporter {
   void noteRecordLoopEnd(unsigned handled, unsigned count);
   void setProgressText(const char* text);
   void writeLogEntry(const char* message);
-  static std::string timeStamp();
 
   Database tmpSystemTable;
   UIW_STRING* progressField;
-  int errorLog = -1;
+  int errorLog = -1;  // "ERROR.LOG", open for appending; -1 when it could not be opened
   ForwardReader indexFile;
   ForwardReader packetFile;
   std::uint32_t dataOffset = 0;

@@ -15,6 +15,7 @@
 #include "app/ImportGlobals.h"
 #include "support/OsCalls.h"
 #include "support/TextError.h"
+#include "support/Time.h"
 #include "tests/app/AppTestDirectory.h"
 #include "tests/app/PacketBuilder.h"
 
@@ -506,6 +507,25 @@ TEST_F(PacketImporterTest, LogEntriesAppendAndCarryTheLocalTime) {
     matched = lines[0] == stamp;
   }
   EXPECT_TRUE(matched) << lines[0] << " is not the time in EST5";
+}
+
+TEST(LogTimeStampTest, TwoDigitYearsOnlyForThe1900s) {
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  struct Case {
+    Date date;
+    unsigned hour, minute, second;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Date(31, 12, 1999), 23, 59, 58, "12/31/99 23:59:58"},
+      {Date(1, 1, 1901), 0, 0, 0, "01/01/01 00:00:00"},
+      {Date(5, 7, 1995), 9, 3, 7, "07/05/95 09:03:07"},
+      {Date(1, 1, 2000), 0, 0, 0, "01/01/2000 00:00:00"},
+      {Date(19, 12, 2026), 1, 2, 3, "12/19/2026 01:02:03"},
+      {Date(31, 12, 1900), 12, 0, 0, "12/31/1900 12:00:00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(logTimeStamp(Time(c.date, c.hour, c.minute, c.second)), c.text);
 }
 
 TEST_F(PacketImporterTest, ALogThatCannotBeFoundAtTheEndRaises) {
