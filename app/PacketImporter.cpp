@@ -23,6 +23,8 @@
 //    for a complete import, and so deleted a packet that was imported only in part; now a
 //    packet whose records run past the end of either file is reported once in the log as
 //    an invalid index after the entries have been read, and the packet stays.
+//  - A packet in which a problem was found is never removed, also when its log entry could
+//    not be written (a log that exists but cannot be opened for writing stays empty).
 //  - The percentage is computed in 64 bits; the first version's 32-bit product wrapped
 //    for index parts beyond 21 MB.
 #include "app/PacketImporter.h"
@@ -127,7 +129,10 @@ PacketImporter::~PacketImporter() noexcept(false) {
 
   FileBuffer log;
   log.findFirst(IMPORT_LOG_NAME);
-  if (log.size() != 0) return;  // raises when there is no log
+  // The size query raises when there is no log. A problem found in this packet keeps it
+  // even when the log could not take the entry (a log that exists but cannot be written):
+  // the first version deleted such a packet as if it had been imported.
+  if (log.size() != 0 || problemFound) return;
   osDelete(packetName().c_str());
   osDelete(IMPORT_LOG_NAME);
 }
@@ -507,6 +512,7 @@ std::string logTimeStamp(const Time& moment) {
 }
 
 void PacketImporter::writeLogEntry(const char* message) {
+  problemFound = true;
   if (errorLog < 0) return;
   // Each line goes out on its own, as the first version flushed after every line.
   const std::string first = logTimeStamp(Time::now()) + " " + systemName() + "\n";

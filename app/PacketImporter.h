@@ -36,8 +36,8 @@ class PacketImporter {
   // Opens the work copy of the systems table (a DatabaseError when it cannot be opened)
   // and the log for appending. The progress field is not owned and may be null.
   explicit PacketImporter(UIW_STRING* progressField);
-  // Closes the table and the log; after a run that returned normally, removes the packet
-  // and the log when the log is empty. Raises the table's close failure and, when the log
+  // Closes the table and the log; after a run that returned normally and found no problem
+  // in the packet, removes the packet and the log when the log is empty. Raises the table's close failure and, when the log
   // cannot be found, the directory search's FileBufferError (never while an exception is
   // already on its way, which would end the program).
   virtual ~PacketImporter() noexcept(false);
@@ -91,6 +91,7 @@ class PacketImporter {
   std::uint8_t format = 0;
 
   bool runCompleted = false;
+  bool problemFound = false;
   bool recordsCutShort = false;
   int shownPercent = -1;
 };
