@@ -138,20 +138,21 @@ void TextDisplay::flush() {
   bool visible = cursorVisible_ && cursorInside;
   bool cursorChanged = (visible ? 1 : 0) != sentCursorVisible_ ||
                        (visible && (cursorX_ != sentCursorX_ || cursorY_ != sentCursorY_));
-  if (cursorChanged || cellsSent_ > 0) {
-    if (visible) wmove(stdscr, cursorY_, cursorX_);
-    if ((visible ? 1 : 0) != sentCursorVisible_) curs_set(visible ? 1 : 0);
-    sentCursorVisible_ = visible ? 1 : 0;
-    sentCursorX_ = cursorX_;
-    sentCursorY_ = cursorY_;
-  }
   if (redrawAll_) clearok(curscr, TRUE);
   redrawAll_ = false;
   // An unchanged grid and cursor send nothing at all.
-  if (cursorChanged || cellsSent_ > 0) {
-    wnoutrefresh(stdscr);
-    doupdate();
-  }
+  if (!cursorChanged && cellsSent_ == 0) return;
+  // Curses shows or hides the cursor at once: hidden before the cells are drawn, shown only
+  // once it stands where it belongs.
+  bool showOrHide = (visible ? 1 : 0) != sentCursorVisible_;
+  if (showOrHide && !visible) curs_set(0);
+  if (visible) wmove(stdscr, cursorY_, cursorX_);
+  wnoutrefresh(stdscr);
+  doupdate();
+  if (showOrHide && visible) curs_set(1);
+  sentCursorVisible_ = visible ? 1 : 0;
+  sentCursorX_ = cursorX_;
+  sentCursorY_ = cursorY_;
 }
 
 void TextDisplay::setCursor(int x, int y, bool visible) {

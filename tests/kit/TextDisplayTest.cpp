@@ -198,9 +198,13 @@ TEST_F(TextDisplayTest, CursorIsPlacedAndShownOrHidden) {
   EXPECT_NE(pty_.readUntil("\x1b[?25l").find("\x1b[?25l"), std::string::npos);
   display_->setCursor(10, 5, true);
   display_->flush();
+  // Shown only once it stands at the place (1-based row and column).
   std::string out = pty_.readUntil("\x1b[?25h");
-  EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << out;
-  EXPECT_NE(out.find("\x1b[6;11H"), std::string::npos) << out;  // 1-based row and column
+  size_t shown = out.find("\x1b[?25h");
+  ASSERT_NE(shown, std::string::npos) << out;
+  size_t placed = out.find("\x1b[6;11H");
+  EXPECT_NE(placed, std::string::npos) << out;
+  EXPECT_LT(placed, shown) << out;
   // A cursor that did not move sends nothing.
   display_->flush();
   EXPECT_EQ(display_->cellsSentByLastFlush(), 0);
