@@ -71,15 +71,23 @@ bool Memo4::write(uint32_t oldBlock, const std::string& text, uint32_t& block) {
       if (oldLength <= longestMemo && needed <= blocksFor(blockSize, oldLength)) block = oldBlock;
     }
   }
-  if (block == nextFree) {
-    nextFree += needed;
-    headerDirty = true;
-  }
+  const bool grows = block == nextFree;
   std::vector<unsigned char> bytes(static_cast<size_t>(needed) * blockSize, 0);
   putBe32(bytes.data(), textBlockType);
   putBe32(bytes.data() + 4, static_cast<uint32_t>(text.size()));
   std::memcpy(bytes.data() + 8, text.data(), text.size());
-  return file.write(static_cast<uint64_t>(block) * blockSize, bytes.data(), bytes.size());
+  // Written through at once, the header's next free block with it: a record never names a
+  // block that a failed write left off the disk, and a full disk is seen by the write that
+  // met it.
+  if (!file.write(static_cast<uint64_t>(block) * blockSize, bytes.data(), bytes.size()) || !file.flush())
+    return false;
+  if (grows) {
+    unsigned char header[4];
+    putBe32(header, nextFree + needed);
+    if (!file.write(0, header, sizeof header) || !file.flush()) return false;
+    nextFree += needed;
+  }
+  return true;
 }
 
 bool Memo4::flush() {

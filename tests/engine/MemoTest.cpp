@@ -1,5 +1,8 @@
 // Memo fields and the FoxPro memo file: texts kept across close and open, the file's header
 // and blocks, growth, blank memos, copies on append, the memo field class, compression.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 
 #include "tests/engine/EngineFixture.h"
@@ -147,6 +150,48 @@ TEST_F(Memos, CompressKeepsTheTextsAndDropsDeadBlocks) {
   EXPECT_EQ(memo(data), "kept");
   d4skip(data, 4);
   EXPECT_EQ(memo(data), std::string(400, 'x'));
+  EXPECT_TRUE(reports.empty());
+}
+
+// A memo file that meets a full disk: the append is refused with the report, and the table
+// left behind names only memo blocks that are on the disk.
+TEST_F(Memos, FullDiskDuringMemoGrowthLeavesATableThatOpens) {
+  DATA4* data = table();
+  appendMemo(data, "OK", "before the limit");
+  ASSERT_EQ(d4flush(data), 0);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit tight = saved;
+  tight.rlim_cur = 40000;
+  setrlimit(RLIMIT_FSIZE, &tight);
+  const std::string big(5000, 'm');
+  int appended = 1;
+  int rc = 0;
+  while (rc == 0 && appended < 100) {
+    ASSERT_EQ(d4appendStart(data, 0), 0);
+    f4assign(d4field(data, "NAME"), "BIG");
+    f4memoAssign(d4field(data, "NOTES"), big.c_str());
+    rc = d4append(data);
+    if (rc == 0) ++appended;
+  }
+  int closed = d4close(data);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(rc, e4write);
+  EXPECT_EQ(closed, e4write);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports[0].number, e4write);
+
+  code.errorCode = 0;
+  reports.clear();
+  data = d4open(&code, path("M.DBF").c_str());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(d4recCount(data), appended);
+  EXPECT_EQ(memo(data), "before the limit");
+  for (int r = d4skip(data, 1); r == 0; r = d4skip(data, 1)) ASSERT_EQ(memo(data), big);
   EXPECT_TRUE(reports.empty());
 }
 
