@@ -4,8 +4,8 @@
 // shell's screen back.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,10 +64,15 @@ class KitDemoTerminalTest : public ::testing::Test {
   }
   // The number in the status line's "Current row N", 0 when it shows none.
   int currentRow() {
-    std::smatch match;
-    std::string screen = session_->lastScreen();
-    static const std::regex pattern("Current row ([0-9]+)");
-    return std::regex_search(screen, match, pattern) ? std::stoi(match[1]) : 0;
+    const std::string& screen = session_->lastScreen();
+    const std::string label = "Current row ";
+    size_t at = screen.find(label);
+    if (at == std::string::npos) return 0;
+    int row = 0;
+    for (size_t i = at + label.size();
+         i < screen.size() && std::isdigit(static_cast<unsigned char>(screen[i])); ++i)
+      row = row * 10 + (screen[i] - '0');
+    return row;
   }
 
   std::unique_ptr<TmuxSession> session_;
