@@ -223,8 +223,9 @@ void rollBackCount(DATA4* data) {
 }
 
 int flushTable(DATA4* data) {
-  int rc = writeRecord(data);
-  if (rc < 0) return rc;
+  // A record that could not be written is reported; the records appended before it still
+  // get their count.
+  int recordWritten = writeRecord(data);
   // Memo blocks reach the disk before the records that refer to them.
   if (data->memo && !data->memo->flush()) return report(data->code, e4write, data->memo->path);
   if (data->headerDirty) {
@@ -244,10 +245,10 @@ int flushTable(DATA4* data) {
     return report(data->code, e4write, data->fileName);
   }
   if (data->indexDirty) {
-    rc = writeIndex(data);
+    int rc = writeIndex(data);
     if (rc < 0) return rc;
   }
-  return 0;
+  return recordWritten;
 }
 
 }  // namespace engine4
