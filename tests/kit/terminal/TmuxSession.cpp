@@ -32,7 +32,14 @@ TmuxSession::TmuxSession(const std::string& name, int width, int height)
   }
 }
 
-TmuxSession::~TmuxSession() { tmux({"kill-server"}); }
+TmuxSession::~TmuxSession() {
+  // The server leaves its socket file behind; each run of the tests would add to them.
+  std::string path;
+  tmux({"display-message", "-p", "#{socket_path}"}, &path);
+  while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+  tmux({"kill-server"});
+  if (!path.empty()) ::unlink(path.c_str());
+}
 
 int TmuxSession::tmux(const std::vector<std::string>& arguments, std::string* output) const {
   std::string command = "tmux -L " + shellQuote(socket_);
