@@ -31,8 +31,13 @@ bool File4::openExisting(const std::string& path) {
 }
 
 bool File4::createNew(const std::string& path, bool replace) {
-  int flags = O_RDWR | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
-  fd = ::open(path.c_str(), flags, 0666);
+  // A replaced file is unlinked, not cut short: a table that still has it open (the old
+  // table of a restructure keeps its memo file so) goes on reading what it held.
+  if (replace && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    error = errno;
+    return false;
+  }
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) error = errno;
   return fd >= 0;
 }

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include "tests/engine/EngineFixture.h"
@@ -150,6 +151,25 @@ TEST_F(Memos, CompressKeepsTheTextsAndDropsDeadBlocks) {
   EXPECT_EQ(memo(data), "kept");
   d4skip(data, 4);
   EXPECT_EQ(memo(data), std::string(400, 'x'));
+  EXPECT_TRUE(reports.empty());
+}
+
+// The old table of a restructure keeps reading its memos while a new table of the same name
+// is created over its memo file.
+TEST_F(Memos, ReplacedMemoFileStaysReadableToTheTableThatHasItOpen) {
+  DATA4* data = table();
+  appendMemo(data, "A", "old memo");
+  ASSERT_EQ(d4close(data), 0);
+  ASSERT_EQ(std::rename(path("M.DBF").c_str(), path("M.$$$").c_str()), 0);
+  DATA4* old = d4open(&code, path("M.$$$").c_str());
+  ASSERT_NE(old, nullptr);
+  code.safety = false;
+  DATA4* fresh = table();
+  ASSERT_NE(fresh, nullptr);
+  appendMemo(fresh, "B", "new memo");
+  EXPECT_EQ(memo(old), "old memo");
+  EXPECT_EQ(d4close(old), 0);
+  EXPECT_EQ(d4close(fresh), 0);
   EXPECT_TRUE(reports.empty());
 }
 

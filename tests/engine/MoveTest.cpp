@@ -205,6 +205,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, Zap,
                                            ZapCase{6, 1, {"R1", "R2", "R3", "R4", "R5"}},
                                            ZapCase{1, 0, {"R1", "R2", "R3", "R4", "R5"}}));
 
+// Records changed during a scan, in both directions, read back changed at once and after a
+// reopen: the read-ahead blocks never hand out a record older than the last write.
+TEST_F(Moves, ChangesDuringScansAreSeenByLaterReads) {
+  DATA4* data = create("SCAN.DBF", {{"N", 'N', 7, 0}, {"PAD", 'C', 200, 0}});
+  FIELD4* n = d4field(data, "N");
+  for (long i = 1; i <= 5000; ++i) {
+    ASSERT_EQ(d4appendStart(data, 0), 0);
+    f4assignLong(n, i);
+    ASSERT_EQ(d4append(data), 0);
+  }
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) f4assignLong(n, f4long(n) * 2);
+  for (int rc = d4bottom(data); rc == 0; rc = d4skip(data, -1)) {
+    ASSERT_EQ(f4long(n), d4recNo(data) * 2);
+    f4assignLong(n, f4long(n) + 1);
+  }
+  for (long i : {4000L, 1L, 2500L, 5000L, 3L}) {
+    ASSERT_EQ(d4go(data, i), 0);
+    EXPECT_EQ(f4long(n), i * 2 + 1);
+  }
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, path("SCAN.DBF").c_str());
+  n = d4field(data, "N");
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) ASSERT_EQ(f4long(n), d4recNo(data) * 2 + 1);
+}
+
 TEST_F(Moves, ManyAppendsReadBackInOrderAfterReopen) {
   DATA4* data = create("BIG.DBF", {{"N", 'N', 7, 0}, {"PAD", 'C', 90, 0}});
   FIELD4* n = d4field(data, "N");
