@@ -9,12 +9,15 @@
 #include "kit/UI_EVENT_MANAGER.h"
 #include "kit/UI_WINDOW_MANAGER.h"
 #include "kit/UIW_BUTTON.h"
+#include "kit/UIW_DATE.h"
+#include "kit/UIW_INTEGER.h"
 #include "kit/UIW_PROMPT.h"
 #include "kit/UIW_SCROLL_BAR.h"
 #include "kit/UIW_STRING.h"
 #include "kit/UIW_TABLE.h"
 #include "kit/UIW_TABLE_HEADER.h"
 #include "kit/UIW_TABLE_RECORD.h"
+#include "kit/UIW_TEXT.h"
 #include "kit/UIW_VT_LIST.h"
 #include "kit/UIW_WINDOW.h"
 
@@ -36,6 +39,9 @@ std::map<ZIL_OBJECTID, UI_NEW_FUNCTION>& classRegistry() {
       {ID_TABLE_RECORD, &UIW_TABLE_RECORD::New},
       {ID_TABLE_HEADER, &UIW_TABLE_HEADER::New},
       {ID_SCROLL_BAR, &UIW_SCROLL_BAR::New},
+      {ID_DATE, &UIW_DATE::New},
+      {ID_INTEGER, &UIW_INTEGER::New},
+      {ID_TEXT, &UIW_TEXT::New},
   };
   return registry;
 }

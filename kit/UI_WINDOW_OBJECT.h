@@ -39,6 +39,7 @@ constexpr ZIL_OBJECTID ID_TABLE = 7;
 constexpr ZIL_OBJECTID ID_TABLE_RECORD = 8;
 constexpr ZIL_OBJECTID ID_TABLE_HEADER = 9;
 constexpr ZIL_OBJECTID ID_SCROLL_BAR = 10;
+// ID_DATE 11, ID_INTEGER 12 and ID_TEXT 13 stand with their classes.
 constexpr int ID_END = -1;
 
 // Logical fonts (UI_WINDOW_OBJECT::Font).

@@ -1,0 +1,59 @@
+// A date field: a string field that holds a date of its own (ZIL_DATE_TIME) and shows it as
+// its date flags say; its range text is kept for the kit's validation.
+#pragma once
+
+#include <string>
+
+#include "kit/UIW_STRING.h"
+
+constexpr ZIL_OBJECTID ID_DATE = 11;
+
+// Date flags: the default shows MM/DD/YYYY.
+constexpr UIF_FLAGS DTF_NO_FLAGS = 0x0000;
+constexpr UIF_FLAGS DTF_SHORT_YEAR = 0x0001;  // MM/DD/YY
+constexpr UIF_FLAGS DTF_ISO = 0x0002;         // YYYY-MM-DD
+
+// A date and time of day. Year 0 or month 0 is no date at all and shows blank.
+class ZIL_DATE_TIME {
+ public:
+  ZIL_DATE_TIME() = default;
+  void Import(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+              int millisecond = 0);
+  void Export(int* year, int* month, int* day) const;
+  bool IsValid() const;
+  // The date as text in the form the flags give; "" for no date.
+  std::string Text(UIF_FLAGS dtFlags) const;
+  bool operator==(const ZIL_DATE_TIME&) const = default;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+class UIW_DATE : public UIW_STRING {
+ public:
+  UIW_DATE(int left, int top, int width, ZIL_DATE_TIME* date, const char* range = nullptr,
+           UIF_FLAGS dtFlags = DTF_NO_FLAGS, UIF_FLAGS woFlags = WOF_BORDER | WOF_AUTO_CLEAR,
+           USER_FUNCTION userFunction = nullptr);
+  UIW_DATE(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+           const UI_ITEM* objectTable, const UI_ITEM* userTable);
+
+  // Takes the date (NULL keeps the one held) and shows it at once.
+  void DataSet(ZIL_DATE_TIME* date);
+  using UIW_STRING::DataSet;
+  const ZIL_DATE_TIME& Date() const { return date; }
+  const std::string& Range() const { return range; }
+
+  void* Information(INFO_REQUEST request, void* data, ZIL_OBJECTID objectID = 0) override;
+  const char* ClassName() const override { return "UIW_DATE"; }
+  UI_NEW_FUNCTION NewFunction() override { return &UIW_DATE::New; }
+  void Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+            const UI_ITEM* objectTable, const UI_ITEM* userTable) override;
+  void Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+             const UI_ITEM* objectTable, const UI_ITEM* userTable) override;
+  static UI_WINDOW_OBJECT* New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+                               const UI_ITEM* objectTable, const UI_ITEM* userTable);
+
+  UIF_FLAGS dtFlags = DTF_NO_FLAGS;
+
+ protected:
+  ZIL_DATE_TIME date;
+  std::string range;
+};
