@@ -1,6 +1,7 @@
 // The error system: the message box's beep and the one-button error dialog.
 #include "kit/UI_ERROR_SYSTEM.h"
 
+#include "kit/UI_WINDOW_MANAGER.h"
 #include "kit/UI_WINDOW_OBJECT.h"
 #include "kit/ZAF_MESSAGE_WINDOW.h"
 
@@ -15,6 +16,12 @@ EVENT_TYPE UI_ERROR_SYSTEM::ReportError(UI_WINDOW_MANAGER* windowManager, int, c
   UI_WINDOW_OBJECT::windowManager = windowManager;
   // The text is shown as it stands: it may hold names from a packet and is never a format.
   ZAF_MESSAGE_WINDOW box(title.c_str(), "ASTERISK", ZIL_MSG_OK, ZIL_MSG_OK, text ? text : "");
+  // The report usually shows a failure that ended the program's work; a window behind it
+  // that fails again while it is drawn must not keep the report from being seen.
+  struct Containing {
+    Containing() { ++UI_WINDOW_MANAGER::containDrawFailures; }
+    ~Containing() { --UI_WINDOW_MANAGER::containDrawFailures; }
+  } containing;
   EVENT_TYPE answer = box.RunModal();
   UI_WINDOW_OBJECT::windowManager = saved;
   return answer;

@@ -6,6 +6,8 @@
 
 #include "kit/UI_EVENT_MANAGER.h"
 
+int UI_WINDOW_MANAGER::containDrawFailures = 0;
+
 UI_WINDOW_MANAGER::UI_WINDOW_MANAGER(UI_DISPLAY* display_, UI_EVENT_MANAGER* eventManager_,
                                      EXIT_FUNCTION exitFunction_)
     : display(display_), eventManager(eventManager_), exitFunction(exitFunction_) {}
@@ -167,9 +169,14 @@ void UI_WINDOW_MANAGER::Refresh(bool force) {
       try {
         window->Draw(painter);
       } catch (...) {
-        // Drawn once more, later, as an empty frame: the exception goes on to its handler,
-        // which shows it in a dialog that must be able to draw the screen.
+        // From now on the window is drawn as an empty frame: the exception goes on to its
+        // handler, which shows it in a dialog that must be able to draw the screen.
         window->drawFailed = true;
+        if (containDrawFailures > 0) {
+          UI_PAINTER again = screen.Sub(window->trueRegion);
+          window->Draw(again);
+          continue;
+        }
         dirty = true;
         throw;
       }

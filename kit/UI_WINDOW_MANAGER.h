@@ -52,6 +52,9 @@ class UI_WINDOW_MANAGER {
   bool dirty = true;
   // Full redraws done, for tests that check that a change draws only its own object.
   long long redraws = 0;
+  // Above 0 while an error report is shown: a window whose drawing throws is then drawn as
+  // an empty frame and the dialog goes on, instead of a second failure hiding the first.
+  static int containDrawFailures;
 
  private:
   EVENT_TYPE Close(UI_WINDOW_OBJECT* window);

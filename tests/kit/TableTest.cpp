@@ -204,3 +204,27 @@ TEST_F(TableTest, FailingRowFunctionIsReportedOnceAndTheWindowThenDrawsEmpty) {
   EXPECT_NO_THROW(refresh());
   fail = false;
 }
+
+TEST_F(TableTest, ErrorReportIsShownOverAWindowThatFailsToDraw) {
+  build(10);
+  auto* row = table->Record();
+  row->userFunction = [](UI_WINDOW_OBJECT*, UI_EVENT&, EVENT_TYPE ccode) -> EVENT_TYPE {
+    if (ccode == EVENT_ROW_DATA) throw std::runtime_error("Attempt to access invalid database.");
+    return ccode;
+  };
+  windows()->Invalidate();
+  UI_ERROR_SYSTEM errors;
+  std::string screen;
+  display->onIdle = [&](HeadlessDisplay& d) {
+    if (!screen.empty()) return;
+    screen = d.screenText();
+    d.pushKey(KEY_ENTER);
+  };
+  EXPECT_NO_THROW(errors.ReportError(windows(), 0, "Attempt to access invalid database."));
+  EXPECT_NE(screen.find("Attempt to access invalid database."), std::string::npos);
+  EXPECT_TRUE(window->drawFailed);
+  // Outside the report a failure goes on to the program as before.
+  window->drawFailed = false;
+  windows()->Invalidate();
+  EXPECT_THROW(refresh(), std::runtime_error);
+}
