@@ -32,17 +32,41 @@ constexpr std::uint8_t FILE_ENTRY_MORE = 2;
 // Fixed widths of the format.
 constexpr std::size_t PACKET_NAME_SIZE = 8;          // areaName, dirFileName, FILEAREA, DIRFILE
 constexpr std::size_t PACKET_COUNT_SIZE = 2;         // count of every entry
-constexpr std::size_t AREA_NAME_TAIL_SIZE = 14;      // FILEAREA, DEFAULTEXT and three logicals
-constexpr std::size_t DISK_NAME_RECORD_SIZE = 15;    // DISKNAME, DRIVELETTE, ONLINE, CDROM
-constexpr std::size_t DIRECTORY_TAIL_SIZE = 8;       // DIRFILE
-constexpr std::size_t FILE_BLOCK_SIZE = 24;          // DOSNAME, SIZE and the date of a file line
 
-// Offsets inside the 24-byte block of a file line.
-constexpr std::size_t FILE_BLOCK_DOSNAME = 0;    // 12 bytes
-constexpr std::size_t FILE_BLOCK_SIZE_TEXT = 12; // 4 bytes of decimal text
-constexpr std::size_t FILE_BLOCK_MONTH = 16;     // 2 characters, then a separator
-constexpr std::size_t FILE_BLOCK_DAY = 19;       // 2 characters, then a separator
-constexpr std::size_t FILE_BLOCK_YEAR = 22;      // 2 characters of a year of the 1900s
+// Where a fixed field lies in the bytes of a record read from the data part.
+struct FieldSpan {
+  int start;
+  int length;
+};
+
+// AreaNameRecord: DESC (descLength bytes), then this 14-byte tail.
+constexpr std::size_t AREA_NAME_TAIL_SIZE = 14;
+constexpr FieldSpan AREA_FILEAREA{0, 8};
+constexpr FieldSpan AREA_DEFAULTEXT{8, 3};
+constexpr FieldSpan AREA_SHOWEXTEND{11, 1};
+constexpr FieldSpan AREA_FAXAREA{12, 1};
+constexpr FieldSpan AREA_FREEDL{13, 1};
+
+// DiskNameRecord: 15 bytes, nothing in the index.
+constexpr std::size_t DISK_NAME_RECORD_SIZE = 15;
+constexpr FieldSpan DISK_DISKNAME{0, 12};
+constexpr FieldSpan DISK_DRIVELETTE{12, 1};
+constexpr FieldSpan DISK_ONLINE{13, 1};
+constexpr FieldSpan DISK_CDROM{14, 1};
+
+// DirectoryRecord: DISKNAME, DIRPATH and DESC (their lengths in the index), then DIRFILE.
+constexpr std::size_t DIRECTORY_TAIL_SIZE = 8;
+constexpr FieldSpan DIRECTORY_DIRFILE{0, 8};
+
+// FileRecord: DESC (descLength bytes), then, for a file line only, this 24-byte block. The
+// date is month, separator, day, separator, year, each of two characters; the separators
+// are not read.
+constexpr std::size_t FILE_BLOCK_SIZE = 24;
+constexpr FieldSpan FILE_DOSNAME{0, 12};
+constexpr FieldSpan FILE_SIZE{12, 4};
+constexpr FieldSpan FILE_MONTH{16, 2};
+constexpr FieldSpan FILE_DAY{19, 2};
+constexpr FieldSpan FILE_YEAR{22, 2};
 
 inline std::uint16_t readUint16(const unsigned char* bytes) {
   return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));

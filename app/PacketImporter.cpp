@@ -327,11 +327,11 @@ bool PacketImporter::readAreaNames() {
       packetFile.readFully(desc, descLength);
       storeBytes(table, "DESC", desc, 0, descLength);
       packetFile.readFully(tail, sizeof tail);
-      storeBytes(table, "FILEAREA", tail, 0, 8);
-      storeBytes(table, "DEFAULTEXT", tail, 8, 3);
-      storeBytes(table, "SHOWEXTEND", tail, 11, 1);
-      storeBytes(table, "FAXAREA", tail, 12, 1);
-      storeBytes(table, "FREEDL", tail, 13, 1);
+      store(table, "FILEAREA", tail, AREA_FILEAREA);
+      store(table, "DEFAULTEXT", tail, AREA_DEFAULTEXT);
+      store(table, "SHOWEXTEND", tail, AREA_SHOWEXTEND);
+      store(table, "FAXAREA", tail, AREA_FAXAREA);
+      store(table, "FREEDL", tail, AREA_FREEDL);
     }
     d4append(table.data);
     ++handled;
@@ -359,10 +359,10 @@ bool PacketImporter::readDiskNames() {
   while (handled < head.count && !indexFile.atEnd() && !packetFile.atEnd()) {
     startRecord(table);
     packetFile.readFully(record, sizeof record);
-    storeBytes(table, "DISKNAME", record, 0, 12);
-    storeBytes(table, "DRIVELETTE", record, 12, 1);
-    storeBytes(table, "ONLINE", record, 13, 1);
-    storeBytes(table, "CDROM", record, 14, 1);
+    store(table, "DISKNAME", record, DISK_DISKNAME);
+    store(table, "DRIVELETTE", record, DISK_DRIVELETTE);
+    store(table, "ONLINE", record, DISK_ONLINE);
+    store(table, "CDROM", record, DISK_CDROM);
     d4append(table.data);
     ++handled;
     // Disk records have no items in the index, so the percentage stands still here.
@@ -400,7 +400,7 @@ bool PacketImporter::readAreaDirectories() {
       packetFile.readFully(text, lengths[2]);
       storeBytes(table, "DESC", text, 0, lengths[2]);
       packetFile.readFully(dirFile, sizeof dirFile);
-      storeBytes(table, "DIRFILE", dirFile, 0, static_cast<int>(sizeof dirFile));
+      store(table, "DIRFILE", dirFile, DIRECTORY_DIRFILE);
     }
     d4append(table.data);
     ++handled;
@@ -450,16 +450,16 @@ bool PacketImporter::readFileList() {
       storeBytes(table, "DESC", desc, 0, descLength);
       if (entryType == FILE_ENTRY_FILE) {
         const bool whole = packetFile.readFully(block, sizeof block);
-        storeBytes(table, "DOSNAME", block, FILE_BLOCK_DOSNAME, 12);
-        storeBytes(table, "SIZE", block, FILE_BLOCK_SIZE_TEXT, 4);
+        store(table, "DOSNAME", block, FILE_DOSNAME);
+        store(table, "SIZE", block, FILE_SIZE);
         if (whole) {
           const char date[9] = {'1', '9',
-                                static_cast<char>(block[FILE_BLOCK_YEAR]),
-                                static_cast<char>(block[FILE_BLOCK_YEAR + 1]),
-                                static_cast<char>(block[FILE_BLOCK_MONTH]),
-                                static_cast<char>(block[FILE_BLOCK_MONTH + 1]),
-                                static_cast<char>(block[FILE_BLOCK_DAY]),
-                                static_cast<char>(block[FILE_BLOCK_DAY + 1]),
+                                static_cast<char>(block[FILE_YEAR.start]),
+                                static_cast<char>(block[FILE_YEAR.start + 1]),
+                                static_cast<char>(block[FILE_MONTH.start]),
+                                static_cast<char>(block[FILE_MONTH.start + 1]),
+                                static_cast<char>(block[FILE_DAY.start]),
+                                static_cast<char>(block[FILE_DAY.start + 1]),
                                 0};
           // Stored as it stands: the assignment would take a '/' or '-' in the year's
           // first character for a MM/DD/YY text and reorder the digits.
@@ -485,6 +485,10 @@ void PacketImporter::storeBytes(Database& table, const char* fieldName, const un
   text[count] = 0;
   // The text ends at its first zero byte; the assignment pads and cuts to the width.
   table.field(fieldName).assign(text);
+}
+
+void PacketImporter::store(Database& table, const char* fieldName, const unsigned char* bytes, FieldSpan span) {
+  storeBytes(table, fieldName, bytes, span.start, span.length);
 }
 
 void PacketImporter::showProgress(std::int64_t position, std::int64_t length) {

@@ -64,6 +64,8 @@ class PacketImporter {
   void storeBytes(Database& table, const char* fieldName, const unsigned char* bytes, int start,
                   int length);
   void showProgress(std::int64_t position, std::int64_t length);
+  // storeBytes of a fixed field of the format.
+  void store(Database& table, const char* fieldName, const unsigned char* bytes, FieldSpan span);
 
   // Moves the systems work copy onto the system's record; true when there is none.
   bool findSystemRecord();
