@@ -65,6 +65,11 @@ class UI_WINDOW_OBJECT {
   virtual EVENT_TYPE Event(const UI_EVENT& event);
   virtual void* Information(INFO_REQUEST request, void* data, ZIL_OBJECTID objectID = 0);
   virtual const char* ClassName() const { return "UI_WINDOW_OBJECT"; }
+  // The object (this one or one below it, at any depth) whose string ID is the name, in any
+  // case; NULL when none. Information with INFO_FIND_STRING_ID, without the casts.
+  UI_WINDOW_OBJECT* Get(const char* stringID) {
+    return static_cast<UI_WINDOW_OBJECT*>(Information(INFO_FIND_STRING_ID, const_cast<char*>(stringID)));
+  }
   virtual UI_NEW_FUNCTION NewFunction() { return nullptr; }
 
   // Persistent form. Load reads what Store wrote, in the same order; a derived class calls

@@ -106,7 +106,9 @@ class Builder {
   UI_WINDOW_OBJECT* build() {
     const Line& line = lines_[position_++];
     std::unique_ptr<UI_WINDOW_OBJECT> object(make(line));
-    if (auto* window = dynamic_cast<UIW_WINDOW*>(object.get())) {
+    // A multi-line text field is a window inside, but holds no children in the source.
+    auto* window = dynamic_cast<UIW_WINDOW*>(object.get());
+    if (window && !dynamic_cast<UIW_TEXT*>(window)) {
       while (true) {
         if (position_ >= lines_.size()) throw SourceError(line.number, "\"" + line.keyword + "\" without its \"end\"");
         if (lines_[position_].keyword == "end") {
@@ -179,6 +181,22 @@ class Builder {
       object = new UIW_BUTTON(left, top, width, text(line, "text").c_str(), flags(line, "btflags", BTF_NO_TOGGLE),
                               flags(line, "woflags", WOF_JUSTIFY_CENTER), nullptr, static_cast<EVENT_TYPE>(value),
                               bitmap.empty() ? nullptr : bitmap.c_str());
+    } else if (k == "integer") {
+      check(line, {"value", "range", "nmflags"});
+      int value = static_cast<int>(number(line, "value", 0));
+      std::string range = text(line, "range");
+      object = new UIW_INTEGER(left, top, width, &value, range.c_str(), flags(line, "nmflags", NMF_NO_FLAGS),
+                               flags(line, "woflags", WOF_BORDER | WOF_AUTO_CLEAR));
+    } else if (k == "date") {
+      check(line, {"range", "dtflags"});
+      std::string range = text(line, "range");
+      object = new UIW_DATE(left, top, width, nullptr, range.c_str(), flags(line, "dtflags", DTF_NO_FLAGS),
+                            flags(line, "woflags", WOF_BORDER | WOF_AUTO_CLEAR));
+    } else if (k == "text") {
+      check(line, {"text", "max", "txflags"});
+      object = new UIW_TEXT(left, top, width, static_cast<int>(number(line, "height", 3)), text(line, "text").c_str(),
+                            static_cast<int>(number(line, "max", -1)), flags(line, "txflags", TXF_NO_FLAGS),
+                            flags(line, "woflags", WOF_BORDER));
     } else if (k == "vtlist") {
       check(line, {"wnflags"});
       object = new UIW_VT_LIST(left, top, width, static_cast<int>(number(line, "height", 5)), nullptr,

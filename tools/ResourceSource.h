@@ -10,9 +10,11 @@
 //     end
 //   end
 //
-// Classes: window, string, prompt, button, vtlist, table, record, header, scrollbar. Every
+// Classes: window, string, prompt, button, integer, date, text, vtlist, table, record,
+// header, scrollbar. Every
 // object takes id, left, top, width, height, woflags, woaflags, font, userfunction; the rest:
 // window title; string text max stflags; prompt text; button text btflags value bitmap;
+// integer value range nmflags; date range dtflags; text text max txflags;
 // vtlist wnflags; table columns recordsize maxrecords records tblflags; header thflags;
 // scrollbar sbflags. Numbers are decimal or 0x hex; texts are quoted with \" \\ \r \n \t and
 // \xHH escapes. Only windows stand at the top level; windows, lists, tables, headers and

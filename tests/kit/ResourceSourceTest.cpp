@@ -35,6 +35,9 @@ window TOV_QUEUE left=1 top=2 width=70 height=20 title="Queue \"list\""
       string id=RECORD_OBJECT left=0 top=0 width=28 max=80 woflags=0x10 woaflags=0x2
     end
   end
+  integer id=COUNT left=1 top=5 width=6 value=42 range="0..99"
+  date id=DAY left=10 top=5 width=10 dtflags=2
+  text id=MEMO left=1 top=6 width=20 height=3 text="a\r\nb" txflags=1
 end
 window EXIT_APPLICATION width=30 height=6
 end
@@ -64,6 +67,16 @@ end
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->woFlags, WOF_VIEW_ONLY);
   EXPECT_EQ(text->woAdvancedFlags, WOAF_NON_CURRENT);
+  auto* count = dynamic_cast<UIW_INTEGER*>(w->Get("COUNT"));
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->Value(), 42);
+  EXPECT_EQ(count->Range(), "0..99");
+  auto* day = dynamic_cast<UIW_DATE*>(w->Get("DAY"));
+  ASSERT_NE(day, nullptr);
+  EXPECT_EQ(day->dtFlags, DTF_ISO);
+  auto* memo = dynamic_cast<UIW_TEXT*>(w->Get("memo"));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->DataGet(), "a\r\nb");
 }
 
 TEST(ResourceSourceTest, RefusesMalformedSourceWithTheLine) {
