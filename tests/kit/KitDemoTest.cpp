@@ -1,0 +1,53 @@
+// kit_demo's Main on the headless display: the test window from the built p_tov.dat, keys
+// through buttons, message window, list and a table of 10,000 rows, and the exit question.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KitFixture.h"
+
+namespace {
+
+struct Stage {
+  std::function<void(HeadlessDisplay&)> input;
+  std::string expected;  // on the screen once the input has been handled
+};
+
+}  // namespace
+
+TEST(KitDemoTest, RunsTheTestWindowFromTheResourceFile) {
+  const char* saved = std::getenv("ZINC_PATH");
+  std::string savedPath = saved ? saved : "";
+  setenv("ZINC_PATH", TOV_RESOURCE_DIR, 1);
+  auto* display = new HeadlessDisplay(80, 25);
+  UI_APPLICATION app(0, nullptr, display);
+  std::vector<Stage> stages{
+      {[](HeadlessDisplay& d) { d.pushKey(KEY_TAB); d.pushKey(KEY_ENTER); }, "Event 10001 from POST_BUTTON"},
+      {[](HeadlessDisplay& d) { d.pushKey('m', MOD_ALT); }, "Is this a message window?"},
+      {[](HeadlessDisplay& d) { d.pushKey('y', MOD_ALT); }, "Message answered -2998"},
+      {[](HeadlessDisplay& d) { d.pushMouse(30, 10); }, "Current row 3"},
+      {[](HeadlessDisplay& d) { d.pushKey(KEY_END_KEY); }, "Row 10000"},
+      {[](HeadlessDisplay& d) { d.pushKey(KEY_ENTER); }, "Selected row 10000"},
+      {[](HeadlessDisplay& d) { d.pushKey('e', MOD_ALT); }, "no %s format"},
+      {[](HeadlessDisplay& d) { d.pushKey(KEY_ENTER); }, "Error report closed"},
+      {[](HeadlessDisplay& d) { d.pushKey(KEY_ESCAPE); }, "Leave the kit demo?"},
+      {[](HeadlessDisplay& d) { d.pushKey(KEY_TAB); d.pushKey(KEY_ENTER); }, "Exit refused"},
+      {[](HeadlessDisplay& d) { d.pushKey(KEY_ESCAPE); }, "Leave the kit demo?"},
+      {[](HeadlessDisplay& d) { d.pushKey(KEY_ENTER); }, ""},
+  };
+  std::size_t next = 0;
+  std::vector<std::string> failures;
+  display->onIdle = [&](HeadlessDisplay& d) {
+    if (next > 0 && !stages[next - 1].expected.empty() && d.findLine(stages[next - 1].expected) < 0)
+      failures.push_back("stage " + std::to_string(next - 1) + " shows no \"" + stages[next - 1].expected + "\":\n" + d.screenText());
+    if (next < stages.size()) stages[next++].input(d);
+  };
+  EXPECT_EQ(app.Main(), 0);
+  EXPECT_EQ(next, stages.size());
+  for (const std::string& failure : failures) ADD_FAILURE() << failure;
+  EXPECT_GE(display->beeps, 2);  // the message window and the error report
+  if (saved) setenv("ZINC_PATH", savedPath.c_str(), 1); else unsetenv("ZINC_PATH");
+}
