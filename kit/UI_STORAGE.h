@@ -6,7 +6,23 @@
 //   u32         number of entries
 //   per entry:  u16 name length, the name's bytes, u32 data length, the data's bytes
 // Entry names are unique and matched without regard to case. A window's data starts with its
-// class identifier (u16) followed by what its Store writes; see UI_WINDOW_OBJECT::Store.
+// class identifier (u16) followed by what its Store writes. Each class writes its base's data
+// first, then its own (strings are u16 length + bytes):
+//   UI_WINDOW_OBJECT  i32 left, top, width, height; u16 woFlags, woAdvancedFlags, numberID;
+//                     string stringID; i16 font; string user function name ("" for none)
+//   UIW_WINDOW        string title; u16 child count; per child u16 class identifier + data
+//   UIW_STRING        string text; i32 maximum length; u16 stFlags
+//   UIW_PROMPT        string text
+//   UIW_BUTTON        string label; u16 btFlags; i16 value; string bitmap name
+//   UIW_VT_LIST       (window) u16 wnFlags
+//   UIW_TABLE         (window) i16 columns; i32 record size, maximum records, records; u16 tblFlags
+//   UIW_TABLE_RECORD  (window)
+//   UIW_TABLE_HEADER  (window) u16 thFlags
+//   UIW_SCROLL_BAR    u16 sbFlags
+//   UIW_INTEGER       (string) i32 value; string range; u16 nmFlags
+//   UIW_DATE          (string) i16 year; u8 month, day; string range; u16 dtFlags
+//   UIW_TEXT          (window) u32 text length + bytes; i32 maximum length; u16 txFlags
+// A later class appends its own members after its kit base's data.
 #pragma once
 
 #include <cstdint>
