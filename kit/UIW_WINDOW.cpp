@@ -63,6 +63,13 @@ UI_WINDOW_OBJECT* UIW_WINDOW::New(const char* name, UI_STORAGE* file, UI_STORAGE
   return new UIW_WINDOW(name, file, object, objectTable, userTable);
 }
 
+namespace {
+// Windows nest a few levels deep (window, table, row, field); a file that nests them deeper
+// is damaged, and following it would only exhaust the stack.
+constexpr int MAX_STORED_DEPTH = 32;
+int loadDepth = 0;
+}  // namespace
+
 void UIW_WINDOW::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
                       const UI_ITEM* objectTable, const UI_ITEM* userTable) {
   UI_WINDOW_OBJECT::Load(name, file, object, objectTable, userTable);
@@ -70,6 +77,11 @@ void UIW_WINDOW::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* obj
   object->Load(&title);
   std::uint16_t count = 0;
   object->Load(&count);
+  if (loadDepth >= MAX_STORED_DEPTH) return;
+  struct Depth {
+    Depth() { ++loadDepth; }
+    ~Depth() { --loadDepth; }
+  } depth;
   for (std::uint16_t i = 0; i < count && !object->failed(); ++i) {
     ZIL_OBJECTID id = 0;
     object->Load(&id);

@@ -326,3 +326,29 @@ TEST_F(StorageTest, ResourceFileFoundAlongZincPathGivesItsWindow) {
   UIW_WINDOW missing("p_tov.dat~NO_SUCH_WINDOW");
   EXPECT_TRUE(missing.children.empty());
 }
+
+TEST_F(StorageTest, WindowsNestedBeyondReasonStopLoading) {
+  // Window in window, deeper than any resource: the loader stops instead of recursing on.
+  UI_STORAGE_OBJECT object;
+  const int depth = 5000;
+  for (int i = 0; i < depth; ++i) {
+    object.Store(ID_WINDOW);
+    for (int field = 0; field < 4; ++field) object.Store(std::int32_t{0});
+    object.Store(std::uint16_t{0});
+    object.Store(std::uint16_t{0});
+    object.Store(std::uint16_t{0});
+    object.Store(std::string());
+    object.Store(std::int16_t{0});
+    object.Store(std::string());
+    object.Store(std::string("level"));
+    object.Store(std::uint16_t{1});
+  }
+  std::unique_ptr<UI_WINDOW_OBJECT> loaded(UI_WINDOW_OBJECT::New(nullptr, nullptr, &object));
+  ASSERT_NE(loaded, nullptr);
+  int levels = 0;
+  for (auto* window = dynamic_cast<UIW_WINDOW*>(loaded.get()); window;
+       window = window->children.empty() ? nullptr : dynamic_cast<UIW_WINDOW*>(window->children.front()))
+    ++levels;
+  EXPECT_LT(levels, 100);
+  EXPECT_GT(levels, 3);
+}
