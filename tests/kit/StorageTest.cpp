@@ -309,6 +309,23 @@ TEST_F(StorageTest, SearchPathIsCurrentDirectoryThenZincPathThenPath) {
   EXPECT_EQ(UI_STORAGE::FindFile(""), "");
 }
 
+TEST_F(StorageTest, ProgramsDirectoryComesAfterTheCurrentDirectory) {
+  Environment restore;
+  TemporaryDirectory work;
+  fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
+  std::string name = "kit_storage_test_" + std::to_string(getpid()) + ".dat";
+  std::ofstream(program / name) << "beside the program";
+  fs::current_path(work.path);
+  unsetenv("ZINC_PATH");
+  setenv("PATH", "", 1);
+  std::string found = UI_STORAGE::FindFile(name);
+  std::ofstream(work.path / name) << "here";
+  std::string here = UI_STORAGE::FindFile(name);
+  fs::remove(program / name);
+  EXPECT_EQ(fs::path(found), program / name);
+  EXPECT_EQ(here, name);
+}
+
 TEST_F(StorageTest, ResourceFileFoundAlongZincPathGivesItsWindow) {
   Environment restore;
   TemporaryDirectory work;
