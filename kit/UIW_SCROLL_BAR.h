@@ -1,4 +1,4 @@
-// A scroll bar of a table or list: vertical, horizontal or the corner piece between them.
+// A scroll bar of a table or list: vertical, horizontal or the corner cell between them.
 // It shows where the view stands; clicks on it scroll its owner.
 #pragma once
 

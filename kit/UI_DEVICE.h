@@ -14,7 +14,7 @@ class UI_DEVICE {
  public:
   explicit UI_DEVICE(DEVICE_STATE state = D_ON) : state(state) {}
   virtual ~UI_DEVICE() = default;
-  // Takes one piece of input; answers true when the device handled it.
+  // Takes one input event; answers true when the device handled it.
   virtual bool Translate(const InputEvent& input, UI_EVENT_MANAGER& eventManager);
   // Called each time the event manager looks for input.
   virtual void Poll(UI_EVENT_MANAGER& eventManager);

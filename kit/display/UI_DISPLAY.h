@@ -88,7 +88,7 @@ enum KitModifier : unsigned {
   MOD_ALT = 0x4,
 };
 
-// One piece of input from the platform.
+// One input event from the platform.
 struct InputEvent {
   enum Type {
     NONE,
