@@ -199,21 +199,25 @@ void UIW_WINDOW::LayoutChildren() {
     corner->Layout(UI_REGION{free.right + 1, free.bottom + 1, free.right + 1, free.bottom + 1});
 }
 
-void UIW_WINDOW::Draw(UI_PAINTER& painter) {
+void UIW_WINDOW::DrawFrame(UI_PAINTER& painter) {
+  if (parent || !HasFrame()) return;
   UI_PAINTER own = painter.Sub(trueRegion);
   bool front = windowManager && windowManager->First() == this;
+  own.Frame(trueRegion, front ? kitColour::FRAME_ACTIVE : kitColour::FRAME_INACTIVE, front);
+  if (!title.empty() && trueRegion.Width() > 4) {
+    std::string shown = " " + title + " ";
+    int room = trueRegion.Width() - 2;
+    if (static_cast<int>(shown.size()) > room) shown.resize(static_cast<std::size_t>(room));
+    int x = trueRegion.left + 1 + (room - static_cast<int>(shown.size())) / 2;
+    own.Text(x, trueRegion.top, shown, front ? kitColour::TITLE_ACTIVE : kitColour::TITLE_INACTIVE);
+  }
+}
+
+void UIW_WINDOW::Draw(UI_PAINTER& painter) {
+  UI_PAINTER own = painter.Sub(trueRegion);
   if (!parent) {
     own.Fill(trueRegion, ' ', kitColour::WINDOW);
-    if (HasFrame()) {
-      own.Frame(trueRegion, front ? kitColour::FRAME_ACTIVE : kitColour::FRAME_INACTIVE, front);
-      if (!title.empty() && trueRegion.Width() > 4) {
-        std::string shown = " " + title + " ";
-        int room = trueRegion.Width() - 2;
-        if (static_cast<int>(shown.size()) > room) shown.resize(static_cast<std::size_t>(room));
-        int x = trueRegion.left + 1 + (room - static_cast<int>(shown.size())) / 2;
-        own.Text(x, trueRegion.top, shown, front ? kitColour::TITLE_ACTIVE : kitColour::TITLE_INACTIVE);
-      }
-    }
+    DrawFrame(own);
     if (drawFailed) return;
   } else if (HasFrame()) {
     own.Frame(trueRegion, kitColour::WINDOW, false);

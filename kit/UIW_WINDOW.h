@@ -43,6 +43,9 @@ class UIW_WINDOW : public UI_WINDOW_OBJECT {
 
   void Layout(const UI_REGION& region) override;
   void Draw(UI_PAINTER& painter) override;
+  // Draws only the frame and title of a top-level window (its look changes when another
+  // window comes to the front).
+  void DrawFrame(UI_PAINTER& painter);
   bool CursorPosition(int* x, int* y) const override;
   bool IsSelectable() const override;
   bool FillsRegion() const override { return true; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kit/UI_EVENT_MANAGER.h"
+#include "kit/UIW_WINDOW.h"
 
 int UI_WINDOW_MANAGER::containDrawFailures = 0;
 
@@ -25,21 +26,35 @@ bool UI_WINDOW_MANAGER::Contains(const UI_WINDOW_OBJECT* window) const {
   return window && std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
+void UI_WINDOW_MANAGER::Invalidate(UI_WINDOW_OBJECT* window) {
+  if (!Contains(window)) return;
+  dirty = true;
+  if (std::find(dirtyWindows_.begin(), dirtyWindows_.end(), window) == dirtyWindows_.end())
+    dirtyWindows_.push_back(window);
+}
+
 void UI_WINDOW_MANAGER::Add(UI_WINDOW_OBJECT* window) {
   if (!window) return;
+  UI_WINDOW_OBJECT* previous = First();
+  if (previous == window) return;
   windows.remove(window);
   windows.push_front(window);
   window->parent = nullptr;
   LayoutWindow(window);
-  dirty = true;
+  // The new front window is drawn over the others; the old one loses its active frame,
+  // which is all of it that is drawn again.
+  Invalidate(window);
+  if (previous) dirtyFrames_.push_back(previous);
 }
 
 void UI_WINDOW_MANAGER::Subtract(UI_WINDOW_OBJECT* window) {
   if (!Contains(window)) return;
   windows.remove(window);
+  dirtyWindows_.remove(window);
+  dirtyFrames_.remove(window);
   if (mainWindow == window) mainWindow = nullptr;
   window->laidOut = false;
-  dirty = true;
+  Invalidate();
 }
 
 void UI_WINDOW_MANAGER::Center(UI_WINDOW_OBJECT* window) {
@@ -48,14 +63,19 @@ void UI_WINDOW_MANAGER::Center(UI_WINDOW_OBJECT* window) {
   int screenWidth = display ? display->width() : 80, screenHeight = display ? display->height() : 25;
   window->relative = UI_REGION::FromSize(std::max(0, (screenWidth - width) / 2),
                                          std::max(0, (screenHeight - height) / 2), width, height);
-  if (Contains(window)) LayoutWindow(window);
-  dirty = true;
+  if (Contains(window)) {
+    LayoutWindow(window);
+    Invalidate();
+  }
 }
 
 void UI_WINDOW_MANAGER::LayoutWindow(UI_WINDOW_OBJECT* window) {
   if (!window) return;
+  UI_REGION before = window->trueRegion;
+  bool wasLaidOut = window->laidOut;
   window->Layout(window->relative);
-  dirty = true;
+  if (wasLaidOut && before != window->trueRegion) Invalidate();
+  else Invalidate(window);
 }
 
 UI_WINDOW_OBJECT* UI_WINDOW_MANAGER::WindowAt(int x, int y) const {
@@ -119,7 +139,7 @@ EVENT_TYPE UI_WINDOW_MANAGER::HandleKey(const UI_EVENT& event) {
   if (input.key == KEY_F1 + 5 && !modal && windows.size() > 1) {
     windows.pop_front();
     windows.push_back(front);
-    dirty = true;
+    Invalidate();
     return event.type;
   }
   return front->Event(event);
@@ -156,15 +176,37 @@ void UI_WINDOW_MANAGER::Refresh(bool force) {
   if (!display) return;
   bool drew = false;
   if (dirty || force) {
-    dirty = false;
+    bool whole = force || dirtyAll;
+    std::list<UI_WINDOW_OBJECT*> changed, frames;
+    changed.swap(dirtyWindows_);
+    frames.swap(dirtyFrames_);
+    dirty = dirtyAll = false;
     drew = true;
     ++redraws;
+    // A window that moved or changed size uncovers what lay behind it: all is drawn again.
+    for (UI_WINDOW_OBJECT* window : windows) {
+      UI_REGION before = window->trueRegion;
+      bool wasLaidOut = window->laidOut;
+      window->Layout(window->relative);
+      if (!wasLaidOut || before != window->trueRegion) whole = true;
+    }
     CellGrid& grid = display->grid;
     UI_PAINTER screen(grid, UI_REGION::FromSize(0, 0, grid.width(), grid.height()));
-    screen.Fill(screen.clip(), kitColour::DESKTOP_CHAR, kitColour::DESKTOP);
+    if (whole) screen.Fill(screen.clip(), kitColour::DESKTOP_CHAR, kitColour::DESKTOP);
+    bool drawing = whole;
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
       UI_WINDOW_OBJECT* window = *it;
-      window->Layout(window->relative);
+      // From the backmost changed window on, every window in front of it is drawn again.
+      if (!drawing && std::find(changed.begin(), changed.end(), window) == changed.end()) {
+        auto* framed = dynamic_cast<UIW_WINDOW*>(window);
+        if (framed && std::find(frames.begin(), frames.end(), window) != frames.end()) {
+          UI_PAINTER painter = screen.Sub(window->trueRegion);
+          framed->DrawFrame(painter);
+          drawing = true;
+        }
+        continue;
+      }
+      drawing = true;
       UI_PAINTER painter = screen.Sub(window->trueRegion);
       try {
         window->Draw(painter);
@@ -177,7 +219,7 @@ void UI_WINDOW_MANAGER::Refresh(bool force) {
           window->Draw(again);
           continue;
         }
-        dirty = true;
+        Invalidate();
         throw;
       }
     }

@@ -34,10 +34,15 @@ class UI_WINDOW_MANAGER {
   // window's Event, whose answer is returned.
   virtual EVENT_TYPE Event(const UI_EVENT& event);
 
-  // Draws every window into the display's grid, back to front, when something changed;
-  // places the cursor and flushes.
+  // Draws what changed into the display's grid, places the cursor and flushes. A window
+  // draws only itself and its children: a changed window is drawn again with the windows in
+  // front of it, the ones behind it are left as they are; the whole screen is drawn again
+  // only after windows went away, moved or the screen changed (or when forced).
   void Refresh(bool force = false);
-  void Invalidate() { dirty = true; }
+  // Asks for the whole screen to be drawn again.
+  void Invalidate() { dirty = dirtyAll = true; }
+  // Asks for one window (and those in front of it) to be drawn again.
+  void Invalidate(UI_WINDOW_OBJECT* window);
   // Shows the cursor where the focused object of the front window wants it.
   void PlaceCursor();
   // Lays out the window on the screen again (after INFO_CHANGED, Add, a resize).
@@ -49,7 +54,8 @@ class UI_WINDOW_MANAGER {
   // Closing this window is an exit request.
   UI_WINDOW_OBJECT* mainWindow = nullptr;
   std::list<UI_WINDOW_OBJECT*> windows;  // front first
-  bool dirty = true;
+  bool dirty = true;     // something waits to be drawn
+  bool dirtyAll = true;  // the whole screen
   // Full redraws done, for tests that check that a change draws only its own object.
   long long redraws = 0;
   // Above 0 while an error report is shown: a window whose drawing throws is then drawn as
@@ -61,6 +67,8 @@ class UI_WINDOW_MANAGER {
   EVENT_TYPE HandleKey(const UI_EVENT& event);
   EVENT_TYPE HandleMouse(const UI_EVENT& event);
   UI_WINDOW_OBJECT* WindowAt(int x, int y) const;
+  std::list<UI_WINDOW_OBJECT*> dirtyWindows_;
+  std::list<UI_WINDOW_OBJECT*> dirtyFrames_;  // windows whose frame alone changed
   int cursorX_ = -1, cursorY_ = -1;
   bool cursorVisible_ = false;
   bool cursorMoved_ = false;

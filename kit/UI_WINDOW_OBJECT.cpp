@@ -272,14 +272,14 @@ bool UI_WINDOW_OBJECT::IsFocused() const {
 }
 
 void UI_WINDOW_OBJECT::Invalidate() {
-  if (windowManager && IsOnScreen()) windowManager->Invalidate();
+  if (windowManager && IsOnScreen()) windowManager->Invalidate(TopWindow());
 }
 
 void UI_WINDOW_OBJECT::RedrawNow() {
   if (!windowManager || !display || !IsOnScreen()) return;
   UI_WINDOW_OBJECT* top = TopWindow();
   if (windowManager->dirty || !laidOut || top != windowManager->First() || top->drawFailed) {
-    windowManager->Invalidate();
+    windowManager->Invalidate(top);
     windowManager->Refresh();
     return;
   }

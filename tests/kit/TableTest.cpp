@@ -228,3 +228,27 @@ TEST_F(TableTest, ErrorReportIsShownOverAWindowThatFailsToDraw) {
   windows()->Invalidate();
   EXPECT_THROW(refresh(), std::runtime_error);
 }
+
+TEST_F(TableTest, AWindowInFrontIsDrawnWithoutDrawingTheOnesBehind) {
+  build(1000);
+  auto* box = new UIW_WINDOW(20, 5, 20, 5);
+  box->title = "Front";
+  rowLog.clear();
+  windows()->Add(box);
+  refresh();
+  EXPECT_TRUE(rowLog.drawn.empty());
+  EXPECT_NE(line(5).find("Front"), std::string::npos);
+  EXPECT_NE(line(2).find("Row 1"), std::string::npos);  // still there from before
+  // A change behind is drawn with the window in front over it.
+  table->SetCurrentRow(5);
+  refresh();
+  EXPECT_EQ(static_cast<int>(rowLog.drawn.size()), visible());
+  EXPECT_NE(line(5).find("Front"), std::string::npos);
+  // Taking the front window away shows what lay behind it.
+  rowLog.clear();
+  windows()->Subtract(box);
+  delete box;
+  refresh();
+  EXPECT_EQ(line(5).find("Front"), std::string::npos);
+  EXPECT_NE(display->findLine("Row 5"), -1);
+}
