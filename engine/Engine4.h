@@ -153,6 +153,10 @@ struct DATA4 {
   std::vector<std::unique_ptr<TAG4>> tags;
   TAG4* selected = nullptr;
   bool indexDirty = false;
+  // The entry of the selected tag that the current record was reached by: walks go on
+  // from it, not from the record's bytes, so they always move through the tag.
+  engine4::IndexEntry tagPosition;
+  TAG4* positionTag = nullptr;
 };
 
 struct CODE4::Impl {

@@ -136,12 +136,22 @@ EntryIterator groupStart(TAG4* tag, EntryIterator it) {
   return it;
 }
 
-EntryIterator currentEntry(DATA4* data, TAG4* tag) {
-  return tag->entries.lower_bound(IndexEntry{tagKey(tag, data->record.data()), data->recNo});
+// The first entry at or after the current position; exact tells whether it is the position.
+EntryIterator currentEntry(DATA4* data, TAG4* tag, bool& exact) {
+  IndexEntry position = data->positionTag == tag ? data->tagPosition
+                                                 : IndexEntry{tagKey(tag, data->record.data()), data->recNo};
+  auto it = tag->entries.lower_bound(position);
+  exact = it != tag->entries.end() && it->record == position.record && it->key == position.key;
+  return it;
 }
 
-int loadEntry(DATA4* data, EntryIterator it) {
-  return loadRecord(data, it->record);
+int loadEntry(DATA4* data, TAG4* tag, EntryIterator it) {
+  IndexEntry entry = *it;
+  int rc = loadRecord(data, entry.record);
+  if (rc < 0) return rc;
+  data->tagPosition = std::move(entry);
+  data->positionTag = tag;
+  return 0;
 }
 
 }  // namespace
@@ -197,6 +207,7 @@ int buildTag(TAG4* tag) {
 }
 
 int rebuildIndex(DATA4* data) {
+  data->positionTag = nullptr;
   for (auto& tag : data->tags) {
     int rc = buildTag(tag.get());
     if (rc < 0) return rc;
@@ -215,6 +226,9 @@ void indexRecordChanged(DATA4* data, long recordNumber, const char* oldImage, co
     if (wasIn == isIn && oldKey == newKey) continue;
     if (wasIn) tag->entries.erase(IndexEntry{oldKey, recordNumber});
     if (isIn) tag->entries.insert(IndexEntry{newKey, recordNumber});
+    // The position follows its record to the new key.
+    if (isIn && data->positionTag == tag && data->tagPosition.record == recordNumber)
+      data->tagPosition.key = newKey;
     data->indexDirty = true;
   }
 }
@@ -343,7 +357,7 @@ int tagTop(DATA4* data) {
     positionEof(data);
     return r4eof;
   }
-  return loadEntry(data, tag->entries.begin());
+  return loadEntry(data, tag, tag->entries.begin());
 }
 
 int tagBottom(DATA4* data) {
@@ -352,7 +366,7 @@ int tagBottom(DATA4* data) {
     positionEof(data);
     return r4eof;
   }
-  return loadEntry(data, groupStart(tag, std::prev(tag->entries.end())));
+  return loadEntry(data, tag, groupStart(tag, std::prev(tag->entries.end())));
 }
 
 int tagSkip(DATA4* data, long count) {
@@ -362,17 +376,27 @@ int tagSkip(DATA4* data, long count) {
     return r4eof;
   }
   EntryIterator it;
+  long steps = count;
   if (data->atEof) {
     if (count >= 0) return r4eof;
     it = tag->entries.end();
   } else {
-    it = currentEntry(data, tag);
-    if (it == tag->entries.end() && count >= 0) {
+    bool exact = false;
+    it = currentEntry(data, tag, exact);
+    // A position that has left the tag (its record changed or filtered out): the entry after
+    // it is one step on.
+    if (!exact && count > 0) {
+      if (it == tag->entries.end()) {
+        positionEof(data);
+        return r4eof;
+      }
+      --steps;
+    } else if (it == tag->entries.end() && count >= 0) {
       positionEof(data);
       return r4eof;
     }
   }
-  for (long i = 0; i < count; ++i) {
+  for (long i = 0; i < steps; ++i) {
     const std::string key = it->key;
     ++it;
     if (tag->unique)
@@ -384,14 +408,14 @@ int tagSkip(DATA4* data, long count) {
   }
   for (long i = 0; i > count; --i) {
     if (it == tag->entries.begin()) {
-      int rc = loadEntry(data, it);
+      int rc = loadEntry(data, tag, it);
       if (rc < 0) return rc;
       data->atBof = true;
       return r4bof;
     }
     it = groupStart(tag, std::prev(it));
   }
-  return loadEntry(data, it);
+  return loadEntry(data, tag, it);
 }
 
 }  // namespace engine4
@@ -435,7 +459,7 @@ int d4seek(DATA4* data, const char* key) {
     positionEof(data);
     return r4eof;
   }
-  rc = loadEntry(data, it);
+  rc = loadEntry(data, tag, it);
   if (rc < 0) return rc;
   return it->key.compare(0, wanted.size(), wanted) == 0 ? 0 : 2;
 }

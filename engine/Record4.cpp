@@ -43,6 +43,7 @@ void positionEof(DATA4* data) {
   data->original = data->record;
   data->changed = false;
   data->appending = false;
+  data->positionTag = nullptr;
   resetMemos(data);
 }
 
@@ -79,6 +80,7 @@ int loadRecord(DATA4* data, long recordNumber) {
   data->changed = false;
   data->appending = false;
   data->lastLoaded = recordNumber;
+  data->positionTag = nullptr;
   resetMemos(data);
   return 0;
 }

@@ -1,5 +1,7 @@
 // Tags of the compound index: built with the table, kept current on append, change and
 // pack, walked in key order, sought, reopened with the table, rebuilt.
+#include <algorithm>
+
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -136,6 +138,27 @@ TEST_F(Tags, ReopenedTableOpensItsIndex) {
   d4tagSelect(data, d4tag(data, "BYNAME"));
   EXPECT_EQ(walk(data), (Names{"A", "AA", "B", "C"}));
   EXPECT_TRUE(reports.empty());
+}
+
+// An index whose entries disagree with the records (written by hand, or damaged in a way
+// its structure does not show) still gives walks that end, one entry a step.
+TEST_F(Tags, WalkEndsWhenEntriesDisagreeWithTheRecords) {
+  DATA4* data = table({{"BYNAME", "NAME", nullptr, 0, 0}});
+  for (const char* name : {"C", "A", "B"}) append(data, {name, "X"});
+  ASSERT_EQ(d4close(data), 0);
+  std::vector<unsigned char> index = fileBytes("T.CDX");
+  const std::string entry = std::string("B     ") + std::string("\x03\0\0\0", 4);
+  auto at = std::search(index.begin(), index.end(), entry.begin(), entry.end());
+  ASSERT_NE(at, index.end());
+  *at = 'Z';
+  writeBytes("T.CDX", index);
+  data = d4open(&code, path("T.DBF").c_str());
+  ASSERT_NE(data, nullptr);
+  d4tagSelect(data, d4tag(data, "BYNAME"));
+  EXPECT_EQ(walk(data), (Names{"A", "C", "B"}));
+  EXPECT_EQ(walkBack(data), (Names{"B", "C", "A"}));
+  ASSERT_EQ(d4reindex(data), 0);
+  EXPECT_EQ(walk(data), (Names{"A", "B", "C"}));
 }
 
 TEST_F(Tags, ReindexRebuildsAfterRawChanges) {
