@@ -15,7 +15,7 @@ constexpr int e4seek = -50;
 namespace engine4 {
 
 // One file with a coalescing write buffer: writes that follow each other on the file are
-// gathered and go out in large pieces; a read that touches the pending bytes sends them first.
+// gathered and go out as large writes; a read that touches the pending bytes sends them first.
 class File4 {
  public:
   File4() = default;

@@ -14,7 +14,7 @@
 namespace engine4 {
 
 namespace {
-// Appends of a million records go out in pieces of this size: a few calls per megabyte.
+// Appends of a million records go out in writes of this size: a few calls per megabyte.
 constexpr size_t pendingLimit = 1 << 20;
 }  // namespace
 
