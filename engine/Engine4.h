@@ -10,8 +10,6 @@
 
 #include "engine/d4all.h"
 
-constexpr int e4seek = -50;
-
 namespace engine4 {
 
 // One file with a coalescing write buffer: writes that follow each other on the file are

@@ -43,7 +43,6 @@ void defaultReport(int, const std::string& formatted) {
 const char* errorText(int number) {
   switch (number) {
     case e4create: return "Creating File";
-    case e4seek: return "Seeking to File Position";
     case e4open: return "Opening File";
     case e4read: return "Reading File";
     case e4write: return "Writing to File";

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -182,6 +183,11 @@ void f4assignLong(FIELD4* field, long value) {
 void f4assignDouble(FIELD4* field, double value) {
   if (field == nullptr) return;
   if (field->type == 'L') return putLogical(field, value != 0.0);
+  if (!std::isfinite(value)) {
+    // No dBASE number spells an infinity: it does not fit, like any number too wide.
+    putRightAligned(field, "", field->len + 1u);
+    return;
+  }
   char text[400];
   int decimals = field->type == 'C' ? 0 : static_cast<int>(field->dec);
   int n = std::snprintf(text, sizeof text, "%.*f", decimals, value);

@@ -109,6 +109,7 @@ int d4close(DATA4* data);
 int d4top(DATA4* data);
 int d4bottom(DATA4* data);
 int d4skip(DATA4* data, long count);
+// Beyond the last record (or on an empty table): end of file, r4eof; below 1: record 1, r4bof.
 int d4go(DATA4* data, long recordNumber);
 int d4eof(DATA4* data);
 int d4bof(DATA4* data);

@@ -2,6 +2,7 @@
 // (numbers right-aligned or all '*', logicals Y/N, decimal text read from the first 127
 // characters), the shared text buffer and the field classes.
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "tests/engine/EngineFixture.h"
@@ -112,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberFormat,
                                            NumberCase{"N82", false, 42, "      42"},
                                            NumberCase{"OK", false, 1, "Y"},
                                            NumberCase{"OK", false, 0, "N"},
-                                           NumberCase{"OK", true, 0.5, "Y"}));
+                                           NumberCase{"OK", true, 0.5, "Y"},
+                                           NumberCase{"N82", true, 1e300, "********"},
+                                           NumberCase{"N82", true, std::nan(""), "********"},
+                                           NumberCase{"N4", true, -HUGE_VAL, "****"}));
 
 struct ReadCase {
   const char* field;
