@@ -1,6 +1,9 @@
 // Fields: lookup by name and number with the unrecognised-name report, the dBASE value rules
 // (numbers right-aligned or all '*', logicals Y/N, decimal text read from the first 127
 // characters), the shared text buffer and the field classes.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -229,6 +232,25 @@ TEST(EngineReport, FormatsNumberTextAndUpToThreeContextLines) {
   EXPECT_EQ(seen[0], "\r\n\r\nError Number  -920\r\nOut of Memory\r\none\r\ntwo\r\nthree\r\nPress a key ...");
   EXPECT_EQ(seen[1], "\r\n\r\nError Number   -70\r\nReading File\r\nPress a key ...");
   EXPECT_EQ(code.errorCode, -70);
+}
+
+// Without a report function of the caller's the report goes to standard error; with standard
+// input no terminal, nothing waits for a key.
+TEST(EngineReport, DefaultGoesToStandardErrorWithoutWaitingOffATerminal) {
+  int savedInput = ::dup(STDIN_FILENO);
+  int nothing = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(nothing, 0);
+  ::dup2(nothing, STDIN_FILENO);
+  error4setReportFunction(nullptr);
+  CODE4 code;
+  ::testing::internal::CaptureStderr();
+  error4describe(code, -120, "Writing to File", "X.DBF");
+  std::string printed = ::testing::internal::GetCapturedStderr();
+  ::dup2(savedInput, STDIN_FILENO);
+  ::close(savedInput);
+  ::close(nothing);
+  EXPECT_EQ(printed, "\r\n\r\nError Number  -120\r\nWriting to File\r\nX.DBF\r\nPress a key ...");
+  EXPECT_EQ(code.errorCode, -120);
 }
 
 }  // namespace
