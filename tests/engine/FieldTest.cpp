@@ -1,6 +1,6 @@
 // Fields: lookup by name and number with the unrecognised-name report, the dBASE value rules
 // (numbers right-aligned or all '*', logicals Y/N, decimal text read from the first 127
-// characters), the shared text buffer and the field classes.
+// characters), the shared text buffer, the field classes and the console report.
 #include <fcntl.h>
 #include <unistd.h>
 
