@@ -83,7 +83,7 @@ void ControlFiles::prepare() {
 }
 
 void ControlFiles::createSystemTable() {
-  for (const FieldSpec& spec : systemFields) systemTable->addField(spec.name, spec.type, spec.length, 0);
+  for (const FieldSpec& field : systemFields) systemTable->addField(field.name, field.type, field.length, 0);
   systemTable->create();
 }
 

@@ -99,11 +99,15 @@ void DataField::assign(const std::string& text) { assign(text.c_str()); }
 void DataField::storeText(const char* text) {
     if (text == nullptr) throw DatabaseError("Tried to assign a NULL pointer to DataField");
     requireBound(*this);
+    storeFieldText(*this, text);
+}
+
+void storeFieldText(Field4& field, const char* text) {
     unsigned length = static_cast<unsigned>(std::strlen(text));
-    changed();
-    setLen(length);
-    unsigned width = len();
-    char* bytes = ptr();
+    field.changed();
+    field.setLen(length);
+    unsigned width = field.len();
+    char* bytes = field.ptr();
     if (width == 0 || bytes == nullptr) return;
     if (length >= width) {
         std::memcpy(bytes, text, width);

@@ -44,3 +44,8 @@ public:
     // Any other field type raises TextError.
     Date getDate();
 };
+
+// The raw store that DataField and MemoField share, on a bound field and a text that is not
+// null: marks the field changed, sets its length (only a memo takes it), then copies the text
+// left-aligned, blank-padded and cut at the field's width.
+void storeFieldText(Field4& field, const char* text);
