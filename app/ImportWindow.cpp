@@ -1,0 +1,148 @@
+// The import window: its packet buttons, the choice of a packet, and Import, which copies
+// the systems table, runs the packet importer behind the progress window, puts the work
+// copy in place and queues the closing of both windows and the control window's refresh.
+#include "app/ImportWindow.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/ControlFiles.h"
+#include "app/ControlWindow.h"
+#include "app/FileButtonLabel.h"
+#include "app/ImportGlobals.h"
+#include "app/PacketImporter.h"
+#include "app/RequiredChild.h"
+#include "kit/UIW_BUTTON.h"
+#include "kit/UIW_STRING.h"
+#include "kit/UIW_VT_LIST.h"
+#include "kit/UI_ERROR_SYSTEM.h"
+#include "kit/UI_EVENT_MANAGER.h"
+#include "kit/UI_WINDOW_MANAGER.h"
+#include "support/Database.h"
+#include "support/FileBuffer.h"
+#include "support/OsCalls.h"
+#include "support/PathLookup.h"
+
+namespace {
+
+const char* const IMPORT_RESOURCE = "TOV_IMPORT";
+const char* const PROGRESS_RESOURCE = "TOV_MS_LIMITS";
+
+const char* const IMPORT_CONFLICT_TITLE = "Import Conflict";
+const char* const IMPORT_CONFLICT_TEXT =
+    "To import this packet you must first\r\nreturn to the top (system) level.";
+const char* const COPY_FAILED_TEXT =
+    "TOV.CTL/_SYSTEM.DBF cannot be copied to\r\nTOV.CTL/_TMPSYS.DBF; the packet was not imported.";
+
+// The packet buttons' flags: the kit's BTF_SEND_MESSAGE with 0x040 and 0x001.
+constexpr UIF_FLAGS PACKET_BUTTON_FLAGS = 0x241;
+
+}  // namespace
+
+ImportWindow::ImportWindow(ControlWindow* owner_, Database* systemTable_)
+    : UIW_WINDOW((std::string("p_tov.dat~") + IMPORT_RESOURCE).c_str()),
+      owner(owner_),
+      systemTable(systemTable_) {
+  packetList = requiredChild<UIW_VT_LIST>(this, IMPORT_RESOURCE, "PACKET_VT_LIST");
+  packetString = requiredChild<UIW_STRING>(this, IMPORT_RESOURCE, "PACKET_STRING");
+  packetList->Font(FNT_FIXED_FONT);
+  packetString->Font(FNT_FIXED_FONT);
+  addPacketButtons();
+}
+
+ImportWindow::~ImportWindow() = default;
+
+void ImportWindow::addPacketButtons() {
+  // Directory order, unsorted, and never refreshed: the packets present when the window
+  // opened, as the first version listed them.
+  FileBuffer search;
+  search.findFirst("*.TOV");
+  while (search.isValid()) {
+    auto* button = new UIW_BUTTON(0, 0, 8, fileButtonLabel(search.name()).c_str(), PACKET_BUTTON_FLAGS,
+                                  WOF_NO_FLAGS, nullptr, IMPORT_PACKET_CHOSEN);
+    button->Font(FNT_FIXED_FONT);
+    packetList->Add(button);
+    search.findNext();
+  }
+}
+
+EVENT_TYPE ImportWindow::Event(const UI_EVENT& event) {
+  switch (event.type) {
+    case IMPORT_PACKET_CHOSEN:
+      choosePacket(event);
+      return event.type;
+    case IMPORT_RUN:
+      runImport();
+      return event.type;
+    default:
+      return UIW_WINDOW::Event(event);
+  }
+}
+
+void ImportWindow::choosePacket(const UI_EVENT& event) {
+  if (!event.data) return;
+  std::string text;
+  event.data->Information(INFO_GET_TEXT, &text);
+  // The field keeps the length the resource gives it and cuts a longer name.
+  packetString->DataSet(text);
+}
+
+void ImportWindow::runImport() {
+  // Read at every level and before any test: a closed or damaged systems table fails here.
+  std::string currentSystem;
+  systemTable->field("SYSTEM").getText(currentSystem, 3);
+  importSystemName = packetString->DataGet();
+
+  if (owner && owner->level != LEVEL_SYSTEMS && currentSystem == importSystemName) {
+    messageBox(IMPORT_CONFLICT_TITLE, IMPORT_CONFLICT_TEXT);
+    return;
+  }
+  if (!pathExists(importSystemName + ".TOV")) return;
+
+  systemTable->close();
+  // The importer must never run on a work copy left from an earlier import: a copy that
+  // did not take place stops the import here, with the systems table as it was.
+  const OsResult copied = osCopy(SYSTEM_TABLE_NAME, TMP_SYSTEM_TABLE_NAME, 1);
+  systemTable->open();
+  if (copied != osOk) {
+    if (errorSystem) errorSystem->ReportError(windowManager, 0, COPY_FAILED_TEXT);
+    return;
+  }
+
+  auto* progress = new UIW_WINDOW((std::string("p_tov.dat~") + PROGRESS_RESOURCE).c_str());
+  if (windowManager) windowManager->Add(progress);
+  auto* packetField = requiredChild<UIW_STRING>(progress, PROGRESS_RESOURCE, "PACKET_STRING");
+  auto* progressField = requiredChild<UIW_STRING>(progress, PROGRESS_RESOURCE, "PROGRESS_STRING");
+  packetField->Font(FNT_FIXED_FONT);
+  packetField->DataSet(importSystemName);
+  // The import holds the loop for its whole length: the window is drawn now, so that the
+  // percentages the importer shows stand inside it.
+  if (windowManager) windowManager->Refresh();
+
+  {
+    PacketImporter importer(progressField);
+    importer.run();
+  }
+  finishImport(systemTable);
+
+  progress->Event(UI_EVENT(EVENT_CURRENT, 0));
+  if (eventManager) {
+    eventManager->Put(UI_EVENT(EVENT_CLOSE, 0), Q_END);
+    eventManager->Put(UI_EVENT(EVENT_CLOSE, 0), Q_END);
+    eventManager->Put(UI_EVENT(CONTROL_IMPORT_DONE, 0), Q_END);
+  }
+}
+
+void finishImport(Database* systemTable) {
+  importSystemName.clear();
+  UI_ERROR_SYSTEM::Beep();
+  systemTable->close();
+  // The work copy is renamed over the systems table in one step: deleting the table first
+  // and moving the copy after it, as the first version did, left no systems table at all
+  // for a moment, and for good when the run was cut off between the two. A rename that
+  // fails (no work copy) leaves the table as it was.
+  std::error_code ignored;
+  std::filesystem::rename(resolvePath(TMP_SYSTEM_TABLE_NAME), resolvePath(SYSTEM_TABLE_NAME), ignored);
+  systemTable->open();
+}

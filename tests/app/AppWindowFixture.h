@@ -1,0 +1,95 @@
+// Test support for the program's windows: a fresh temporary directory as the current
+// directory (AppTestDirectory), the kit on an 80x25 headless display with the error system,
+// p_tov.dat found through ZINC_PATH, a main window that records the program events that
+// reach it, and helpers that hand queued events to the window manager.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/Kit.h"
+#include "kit/display/HeadlessDisplay.h"
+#include "tests/app/AppTestDirectory.h"
+
+// Stands behind the windows under test, as the control window does in the program.
+class RecordingMainWindow : public UIW_WINDOW {
+ public:
+  RecordingMainWindow() : UIW_WINDOW(0, 0, 80, 25) { title = "Main"; }
+  EVENT_TYPE Event(const UI_EVENT& event) override {
+    if (event.type >= 10000) {
+      programEvents.push_back(event.type);
+      return event.type;
+    }
+    return UIW_WINDOW::Event(event);
+  }
+  std::vector<EVENT_TYPE> programEvents;
+};
+
+class AppWindowFixture : public AppTestDirectory {
+ protected:
+  void SetUp() override {
+    AppTestDirectory::SetUp();
+    if (const char* saved = std::getenv("ZINC_PATH")) savedZincPath = saved, hadZincPath = true;
+    ::setenv("ZINC_PATH", TOV_RESOURCE_DIR, 1);
+    display = new HeadlessDisplay(80, 25);
+    app = std::make_unique<UI_APPLICATION>(0, nullptr, display);
+    UI_WINDOW_OBJECT::errorSystem = &errorSystem;
+    mainWindow = new RecordingMainWindow;
+    windows()->Add(mainWindow);
+    windows()->mainWindow = mainWindow;
+  }
+
+  void TearDown() override {
+    app.reset();
+    UI_WINDOW_OBJECT::errorSystem = nullptr;
+    if (hadZincPath) ::setenv("ZINC_PATH", savedZincPath.c_str(), 1);
+    else ::unsetenv("ZINC_PATH");
+    AppTestDirectory::TearDown();
+  }
+
+  UI_EVENT_MANAGER* events() { return app->eventManager; }
+  UI_WINDOW_MANAGER* windows() { return app->windowManager; }
+
+  // Hands every queued event to the window manager, without waiting for input.
+  void drain() {
+    UI_EVENT event;
+    while (events()->Get(event, Q_NO_POLL) == 0) windows()->Event(event);
+  }
+  // The queued event types, in order, without taking them.
+  std::vector<EVENT_TYPE> queuedTypes() {
+    std::vector<UI_EVENT> taken;
+    UI_EVENT event;
+    while (events()->Get(event, Q_NO_POLL) == 0) taken.push_back(event);
+    std::vector<EVENT_TYPE> types;
+    for (const UI_EVENT& e : taken) {
+      types.push_back(e.type);
+      events()->Put(e, Q_END);
+    }
+    return types;
+  }
+  // Answers the next message window or error report with Enter and keeps what the screen
+  // showed while it waited.
+  void answerNextBox() {
+    display->onIdle = [this](HeadlessDisplay& d) {
+      if (boxScreen.empty()) {
+        boxScreen = d.screenText();
+        d.pushKey(KEY_ENTER);
+      }
+    };
+  }
+
+  template <typename T>
+  static T* child(UI_WINDOW_OBJECT* window, const char* name) {
+    return dynamic_cast<T*>(window->Get(name));
+  }
+
+  HeadlessDisplay* display = nullptr;  // owned by app
+  std::unique_ptr<UI_APPLICATION> app;
+  UI_ERROR_SYSTEM errorSystem;
+  RecordingMainWindow* mainWindow = nullptr;  // owned by the window manager
+  std::string boxScreen;
+  std::string savedZincPath;
+  bool hadZincPath = false;
+};
