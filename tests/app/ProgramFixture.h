@@ -1,0 +1,196 @@
+// Test support for the program's windows on the headless display: a fresh directory, the
+// kit's application object with p_tov.dat found through ZINC_PATH, every message window and
+// error report recorded and answered when it comes to the front, scripted steps run each
+// time the program waits for input, and writers of the per-system tables that an import
+// leaves behind.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ControlFiles.h"
+#include "app/ImportGlobals.h"
+#include "kit/Kit.h"
+#include "kit/display/HeadlessDisplay.h"
+#include "support/Database.h"
+#include "tests/app/AppTestDirectory.h"
+
+struct ShownMessage {
+  std::string title;
+  std::string text;  // the lines joined with "\r\n"
+};
+
+struct FileRow {
+  int entryType = 1;
+  std::string dosName;
+  std::string size;
+  std::string date;  // MM/DD/YY or empty
+  std::string desc;
+};
+
+class ProgramFixture : public AppTestDirectory {
+ protected:
+  void SetUp() override {
+    AppTestDirectory::SetUp();
+    ::setenv("ZINC_PATH", TOV_RESOURCE_DIR, 1);
+    display = new HeadlessDisplay(80, 25);
+    app = std::make_unique<UI_APPLICATION>(0, nullptr, display);
+    display->onIdle = [this](HeadlessDisplay& shown) { idle(shown); };
+  }
+
+  void TearDown() override {
+    app.reset();
+    importSystemName.clear();
+    AppTestDirectory::TearDown();
+  }
+
+  // What the idle hook does: a message window in front is recorded and answered (with the
+  // next of `answers`, Enter when none is left); otherwise the next step runs. With nothing
+  // left to do the display interrupts, which ends the loop.
+  void idle(HeadlessDisplay& shown) {
+    UI_WINDOW_OBJECT* front = app->windowManager ? app->windowManager->First() : nullptr;
+    if (auto* box = dynamic_cast<ZAF_MESSAGE_WINDOW*>(front)) {
+      messages.push_back(ShownMessage{box->Title(), joined(box->Lines())});
+      if (!answers.empty()) {
+        shown.push(answers.front());
+        answers.pop_front();
+      } else {
+        shown.pushKey(KEY_ENTER);
+      }
+      return;
+    }
+    if (!steps.empty()) {
+      std::function<void()> next = steps.front();
+      steps.pop_front();
+      next();
+    }
+  }
+
+  static std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+    return text;
+  }
+
+  static InputEvent keyInput(int key, unsigned modifiers = MOD_NONE) {
+    InputEvent input;
+    input.type = InputEvent::KEY;
+    input.key = key;
+    input.modifiers = modifiers;
+    return input;
+  }
+
+  void then(std::function<void()> step) { steps.push_back(std::move(step)); }
+  void pressKey(int key, unsigned modifiers = MOD_NONE) { display->pushKey(key, modifiers); }
+  // Puts a program event at the end of the queue, as a button of the window would.
+  void post(EVENT_TYPE code) { app->eventManager->Put(UI_EVENT(code, 0), Q_END); }
+
+  bool screenShows(const std::string& text) const { return display->findLine(text) != -1; }
+  std::vector<std::string> titles() const {
+    std::vector<std::string> all;
+    for (const ShownMessage& message : messages) all.push_back(message.title);
+    return all;
+  }
+
+  // The control tables as the first start leaves them, with these systems.
+  static void makeSystems(const std::vector<std::string>& names) {
+    Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
+    Database settingsTable(SETTINGS_TABLE_NAME, Database::defaultSettings());
+    ControlFiles files(&systemTable, &settingsTable, nullptr);
+    files.prepare();
+    for (const std::string& name : names) {
+      d4appendStart(systemTable.data, 0);
+      d4blank(systemTable.data);
+      systemTable.field("SYSTEM").assign(name);
+      systemTable.field("DESC").assign(name + " system");
+      systemTable.field("BPS").assign("2400");
+      d4append(systemTable.data);
+    }
+    systemTable.close();
+  }
+
+  // "<system>/_ANAMES.DBF": FILEAREA and DESC per area.
+  static void makeAreas(const std::string& system, const std::vector<std::pair<std::string, std::string>>& areas) {
+    std::filesystem::create_directories(system + "/AREAS");
+    Database table(system + "/_ANAMES.DBF", Database::defaultSettings());
+    table.addField("FILEAREA", 'C', 8, 0);
+    table.addField("DESC", 'C', 45, 0);
+    table.create();
+    for (const auto& [fileArea, desc] : areas) {
+      d4appendStart(table.data, 0);
+      d4blank(table.data);
+      table.field("FILEAREA").assign(fileArea);
+      table.field("DESC").assign(desc);
+      d4append(table.data);
+    }
+    table.close();
+  }
+
+  struct DirectoryRow {
+    std::string diskName, desc, dirFile;
+  };
+  // "<system>/AREAS/<area>.DBF": the directories of one area.
+  static void makeDirectories(const std::string& system, const std::string& area, const std::vector<DirectoryRow>& rows) {
+    std::filesystem::create_directories(system + "/AREAS");
+    Database table(system + "/AREAS/" + area, Database::defaultSettings());
+    table.addField("DISKNAME", 'C', 12, 0);
+    table.addField("DIRPATH", 'C', 45, 0);
+    table.addField("DESC", 'C', 45, 0);
+    table.addField("DIRFILE", 'C', 12, 0);
+    table.create();
+    for (const DirectoryRow& row : rows) {
+      d4appendStart(table.data, 0);
+      d4blank(table.data);
+      table.field("DISKNAME").assign(row.diskName);
+      table.field("DESC").assign(row.desc);
+      table.field("DIRFILE").assign(row.dirFile);
+      d4append(table.data);
+    }
+    table.close();
+  }
+
+  // "<system>/DIRFILES/<eighth character>/<list>.DBF": one directory's file list.
+  static void makeFiles(const std::string& system, const std::string& list, const std::vector<FileRow>& rows) {
+    const std::string directory = system + "/DIRFILES/" + list.substr(7, 1);
+    std::filesystem::create_directories(directory);
+    Database table(directory + "/" + list, Database::defaultSettings());
+    table.addField("ENTRYTYPE", 'N', 2, 0);
+    table.addField("DOSNAME", 'C', 12, 0);
+    table.addField("SIZE", 'N', 4, 0);
+    table.addField("DATE", 'D', 8, 0);
+    table.addField("DESC", 'C', 76, 0);
+    table.create();
+    for (const FileRow& row : rows) {
+      d4appendStart(table.data, 0);
+      d4blank(table.data);
+      table.field("ENTRYTYPE").assignLong(row.entryType);
+      table.field("DOSNAME").assign(row.dosName);
+      table.field("SIZE").storeText(row.size);
+      if (!row.date.empty()) table.field("DATE").assign(row.date);
+      table.field("DESC").assign(row.desc);
+      d4append(table.data);
+    }
+    table.close();
+  }
+
+  // A system NET with one area UTIL, one directory UTILDOS3 and its file list.
+  static void makeNetSystem(const std::vector<FileRow>& files) {
+    makeSystems({"NET"});
+    makeAreas("NET", {{"UTIL", "Utilities"}});
+    makeDirectories("NET", "UTIL", {{"DISK1", "DOS tools", "UTILDOS3"}});
+    makeFiles("NET", "UTILDOS3", files);
+  }
+
+  HeadlessDisplay* display = nullptr;  // owned by app
+  std::unique_ptr<UI_APPLICATION> app;
+  std::deque<std::function<void()>> steps;
+  std::deque<InputEvent> answers;
+  std::vector<ShownMessage> messages;
+};
