@@ -1,0 +1,278 @@
+// Tests of the queue window on the headless display: the queue buttons, a queue shown with
+// its file buttons, totals and estimates at the current system's rate and limits, an empty
+// queue, choosing and removing a file, deleting the queue, and a queue file that went away
+// after its button was made.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ControlFiles.h"
+#include "app/QueueWindow.h"
+#include "support/Database.h"
+#include "support/FileBuffer.h"
+#include "support/OsCalls.h"
+#include "tests/app/AppWindowFixture.h"
+
+namespace {
+
+struct QueuedFile {
+  std::string dosName;
+  std::string size;  // as stored: 4 characters, right-aligned
+};
+
+class QueueWindowTest : public AppWindowFixture {
+ protected:
+  void SetUp() override {
+    AppWindowFixture::SetUp();
+    systemTable = std::make_unique<Database>(SYSTEM_TABLE_NAME, Database::defaultSettings());
+    settingsTable = std::make_unique<Database>(SETTINGS_TABLE_NAME, Database::defaultSettings());
+    ControlFiles files(systemTable.get(), settingsTable.get(), nullptr);
+    files.prepare();
+  }
+
+  void TearDown() override {
+    systemTable->close();
+    AppWindowFixture::TearDown();
+  }
+
+  // A systems record with the rate and limits; the table stays on it.
+  void addSystem(const std::string& name, const char* bps, const char* bpd, const char* mpc) {
+    Database& table = *systemTable;
+    d4appendStart(table.data, 0);
+    d4blank(table.data);
+    table.field("SYSTEM").assign(name);
+    table.field("BPS").assign(bps);
+    table.field("BPD").assign(bpd);
+    table.field("MPC").assign(mpc);
+    d4append(table.data);
+  }
+
+  // A queue table as marking files makes it.
+  static void writeQueue(const std::string& fileName, const std::vector<QueuedFile>& files) {
+    Database queue(fileName, Database::defaultSettings());
+    queue.addField("DOSNAME", 'C', 12, 0);
+    queue.addField("SIZE", 'N', 4, 0);
+    queue.addField("DISKNAME", 'C', 12, 0);
+    queue.addField("AREA", 'C', 8, 0);
+    queue.addField("DFILE", 'C', 8, 0);
+    queue.create();
+    for (const QueuedFile& file : files) {
+      d4appendStart(queue.data, 0);
+      d4blank(queue.data);
+      queue.field("DOSNAME").assign(file.dosName);
+      queue.field("SIZE").assign(file.size);
+      queue.field("DISKNAME").assign("DISK1");
+      queue.field("AREA").assign("AREA1");
+      queue.field("DFILE").assign("LIST0001");
+      d4append(queue.data);
+    }
+    queue.close();
+  }
+
+  QueueWindow* openWindow() {
+    auto* window = new QueueWindow(systemTable.get());
+    windows()->Add(window);
+    return window;
+  }
+
+  static std::vector<UIW_BUTTON*> buttons(UIW_VT_LIST* list) {
+    std::vector<UIW_BUTTON*> found;
+    for (UI_WINDOW_OBJECT* object : list->children) {
+      if (auto* button = dynamic_cast<UIW_BUTTON*>(object)) found.push_back(button);
+    }
+    return found;
+  }
+  static std::vector<std::string> labels(UIW_VT_LIST* list) {
+    std::vector<std::string> found;
+    for (UIW_BUTTON* button : buttons(list)) found.push_back(button->Label());
+    return found;
+  }
+  static UIW_VT_LIST* queueList(QueueWindow* window) { return child<UIW_VT_LIST>(window, "QUEUE_VT_LIST"); }
+  static UIW_VT_LIST* fileList(QueueWindow* window) { return child<UIW_VT_LIST>(window, "FNAME_VT_LIST"); }
+  static std::string text(QueueWindow* window, const char* name) {
+    return child<UIW_STRING>(window, name)->DataGet();
+  }
+
+  // The eight text fields, in the order the window empties them.
+  static std::vector<std::string> fields(QueueWindow* window) {
+    std::vector<std::string> texts;
+    for (const char* name : {"QUEUE_STRING", "FNAME_STRING", "TOTAL_FILES_STRING", "TOTAL_KBYTES_STRING",
+                             "KBYTES_LEFT_STRING", "TRANSFER_RATE_STRING", "TRANSFER_TIME_STRING", "TIME_LEFT_STRING"}) {
+      texts.push_back(text(window, name));
+    }
+    return texts;
+  }
+
+  // Presses the queue button of that label, as the user does.
+  void show(QueueWindow* window, const std::string& label) {
+    for (UIW_BUTTON* button : buttons(queueList(window))) {
+      if (button->Label() == label) {
+        button->Press(UI_EVENT(E_KEY));
+        drain();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no queue button " << label;
+  }
+  void chooseFile(QueueWindow* window, std::size_t index) {
+    buttons(fileList(window)).at(index)->Press(UI_EVENT(E_KEY));
+    drain();
+  }
+
+  std::unique_ptr<Database> systemTable;
+  std::unique_ptr<Database> settingsTable;
+};
+
+TEST_F(QueueWindowTest, ListsOneQueueButtonPerQueueFileInDirectoryOrder) {
+  addSystem("NET", "2400", "0", "0");
+  writeQueue("NET.REQ", {});
+  writeQueue("bbs.req", {});
+  writeQueue("A.B.REQ", {});
+  writeQueue("NET.DBF", {});
+  std::vector<std::string> expected;
+  FileBuffer search;
+  for (search.findFirst("*.REQ"); search.isValid(); search.findNext()) {
+    const std::string name = search.name();
+    expected.push_back(name == "bbs.req" ? "BBS" : name == "A.B.REQ" ? "A" : "NET");
+  }
+  ASSERT_EQ(expected.size(), 3u);
+  QueueWindow* window = openWindow();
+  EXPECT_EQ(labels(queueList(window)), expected);
+  for (UIW_BUTTON* button : buttons(queueList(window))) {
+    EXPECT_EQ(button->btFlags, 0x241);
+    EXPECT_EQ(button->value, QUEUE_SHOW);
+  }
+  for (const char* name : {"QUEUE_VT_LIST", "FNAME_VT_LIST", "QUEUE_STRING", "FNAME_STRING"}) {
+    EXPECT_EQ(window->Get(name)->Font(), FNT_FIXED_FONT) << name;
+  }
+  EXPECT_TRUE(buttons(fileList(window)).empty());
+}
+
+TEST_F(QueueWindowTest, ShowsTheFilesTotalsAndEstimatesAtTheCurrentSystemsRate) {
+  addSystem("NET", "  2400", "   1000000", "   60");
+  writeQueue("NET.REQ", {{"FILE1.ZIP", "  60"}, {"A&B.ZIP", "  40"}});
+  QueueWindow* window = openWindow();
+  show(window, "NET");
+  EXPECT_EQ(labels(fileList(window)), (std::vector<std::string>{"FILE1.ZIP      60k", "A&B.ZIP        40k"}));
+  for (UIW_BUTTON* button : buttons(fileList(window))) EXPECT_EQ(button->value, QUEUE_FILE_CHOSEN);
+  // 100 k at 2400 bps: 426 seconds, 8 minutes; 977 k of the allowance, 60 minutes a call.
+  EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "", "2", "100", "877", "2400 bps", "8 mins", "52"}));
+  windows()->Refresh();
+  EXPECT_NE(display->findLine("FILE1.ZIP      60k"), -1) << display->screenText();
+  EXPECT_NE(display->findLine("8 mins"), -1) << display->screenText();
+}
+
+TEST_F(QueueWindowTest, TheRateAndLimitsAreThoseOfTheSystemTheTableStandsOn) {
+  addSystem("NET", "2400", "1000000", "60");
+  addSystem("BBS", "9600", "0", "0");
+  writeQueue("NET.REQ", {{"FILE1.ZIP", " 100"}});
+  QueueWindow* window = openWindow();
+  d4go(systemTable->data, 2);
+  show(window, "NET");
+  // 100 k at 9600 bps: 106 seconds, 2 minutes; BBS has no limits.
+  EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "", "1", "100", "Unlimited", "9600 bps", "2 mins", "Unlimited"}));
+}
+
+TEST_F(QueueWindowTest, AnEmptyQueue) {
+  struct Case {
+    const char* bpd;
+    const char* mpc;
+    const char* kbytesLeft;
+    const char* timeLeft;
+  } cases[] = {{"1000000", "60", "977", "60"}, {"0", "0", "Unlimited", "Unlimited"}};
+  writeQueue("NET.REQ", {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bpd);
+    addSystem("NET", "2400", c.bpd, c.mpc);
+    QueueWindow* window = openWindow();
+    show(window, "NET");
+    EXPECT_TRUE(buttons(fileList(window)).empty());
+    EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "", "0", "0", c.kbytesLeft, "2400 bps", "0 mins", c.timeLeft}));
+    windows()->Event(UI_EVENT(EVENT_CLOSE));
+  }
+}
+
+TEST_F(QueueWindowTest, ARateOfZeroGivesNoEstimate) {
+  addSystem("NET", "     0", "0", "45");
+  writeQueue("NET.REQ", {{"FILE1.ZIP", " 100"}});
+  QueueWindow* window = openWindow();
+  show(window, "NET");
+  EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "", "1", "100", "Unlimited", "0 bps", "Unknown", "Unknown"}));
+}
+
+TEST_F(QueueWindowTest, ChoosingAFileAndRemovingItShowsTheQueueAgain) {
+  addSystem("NET", "2400", "0", "0");
+  writeQueue("NET.REQ", {{"FILE1.ZIP", "  60"}, {"FILE2.ZIP", "  40"}, {"FILE3.ZIP", "   5"}});
+  QueueWindow* window = openWindow();
+  show(window, "NET");
+  chooseFile(window, 1);
+  EXPECT_EQ(text(window, "FNAME_STRING"), "FILE2.ZIP   ") << "the DOSNAME's 12 characters";
+
+  EXPECT_EQ(window->Event(UI_EVENT(QUEUE_REMOVE_FILE, 0)), QUEUE_REMOVE_FILE);
+  EXPECT_EQ(readTable("NET.REQ", {"DOSNAME"}),
+            (std::vector<std::vector<std::string>>{{"FILE1.ZIP   "}, {"FILE3.ZIP   "}}));
+  EXPECT_EQ(queuedTypes(), (std::vector<EVENT_TYPE>{QUEUE_SHOW}));
+  drain();
+  EXPECT_EQ(labels(fileList(window)), (std::vector<std::string>{"FILE1.ZIP      60k", "FILE3.ZIP       5k"}));
+  EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "", "2", "65", "Unlimited", "2400 bps", "5 mins", "Unlimited"}));
+}
+
+TEST_F(QueueWindowTest, AFileNameThatMatchesNoRecordRemovesNothing) {
+  addSystem("NET", "2400", "0", "0");
+  writeQueue("NET.REQ", {{"FILE1.ZIP", "  60"}});
+  QueueWindow* window = openWindow();
+  show(window, "NET");
+  for (const char* typed : {"file1.zip", "FILE1", ""}) {
+    child<UIW_STRING>(window, "FNAME_STRING")->DataSet(typed);
+    window->Event(UI_EVENT(QUEUE_REMOVE_FILE, 0));
+    EXPECT_EQ(recordCount("NET.REQ"), 1) << typed;
+    EXPECT_TRUE(queuedTypes().empty()) << typed;
+  }
+}
+
+TEST_F(QueueWindowTest, RemoveAndDeleteDoNothingWithoutAShownQueue) {
+  addSystem("NET", "2400", "0", "0");
+  writeQueue("NET.REQ", {{"FILE1.ZIP", "  60"}});
+  QueueWindow* window = openWindow();
+  window->Event(UI_EVENT(QUEUE_REMOVE_FILE, 0));
+  window->Event(UI_EVENT(QUEUE_DELETE, 0));
+  EXPECT_TRUE(exists("NET.REQ"));
+  EXPECT_EQ(recordCount("NET.REQ"), 1);
+  EXPECT_EQ(labels(queueList(window)), (std::vector<std::string>{"NET"}));
+  EXPECT_TRUE(queuedTypes().empty());
+}
+
+TEST_F(QueueWindowTest, DeletingTheShownQueueEmptiesTheWindowAndListsTheRest) {
+  addSystem("NET", "2400", "1000000", "60");
+  writeQueue("NET.REQ", {{"FILE1.ZIP", "  60"}});
+  writeQueue("BBS.REQ", {});
+  QueueWindow* window = openWindow();
+  show(window, "NET");
+  chooseFile(window, 0);
+  EXPECT_EQ(window->Event(UI_EVENT(QUEUE_DELETE, 0)), QUEUE_DELETE);
+  EXPECT_FALSE(exists("NET.REQ"));
+  EXPECT_TRUE(exists("BBS.REQ"));
+  EXPECT_EQ(fields(window), std::vector<std::string>(8, ""));
+  EXPECT_TRUE(buttons(fileList(window)).empty());
+  EXPECT_EQ(labels(queueList(window)), (std::vector<std::string>{"BBS"}));
+}
+
+TEST_F(QueueWindowTest, AQueueFileDeletedAfterItsButtonWasMadeIsReported) {
+  addSystem("NET", "2400", "0", "0");
+  writeQueue("NET.REQ", {{"FILE1.ZIP", "  60"}});
+  QueueWindow* window = openWindow();
+  ASSERT_EQ(osDelete("NET.REQ"), osOk);
+  answerNextBox();
+  show(window, "NET");
+  display->onIdle = nullptr;
+  EXPECT_NE(boxScreen.find("NET.REQ cannot be opened."), std::string::npos) << boxScreen;
+  EXPECT_EQ(text(window, "QUEUE_STRING"), "NET");
+  EXPECT_TRUE(buttons(fileList(window)).empty());
+  EXPECT_EQ(windows()->First(), window) << "the program goes on";
+}
+
+}  // namespace
