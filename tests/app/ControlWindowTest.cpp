@@ -13,46 +13,13 @@ namespace {
 const char* const NO_SYSTEMS = "No systems defined; download and import\r\na .TOV packet.  See docs for details.";
 const char* const EMPTY = "The selected database is empty; report to sysop.";
 
-class ControlWindowTest : public ProgramFixture {
+class ControlWindowTest : public ControlWindowFixture {
  protected:
-  void SetUp() override {
-    ProgramFixture::SetUp();
-    UI_WINDOW_OBJECT::errorSystem = &errorSystem;
-    window = new ControlWindow;
-    app->windowManager->Add(window);
-    app->windowManager->mainWindow = window;
-  }
-  void TearDown() override {
-    app.reset();
-    UI_WINDOW_OBJECT::errorSystem = nullptr;
-    ProgramFixture::TearDown();
-  }
-  // Handles the event in the window, as the loop would, and draws the screen.
-  void send(EVENT_TYPE code) {
-    window->Event(UI_EVENT(code, 0));
-    app->windowManager->Refresh();
-  }
-  // Runs the loop until the scripted input is used up.
-  void run() {
-    app->Control();
-    app->windowManager->Refresh();
-  }
-  void descendTo(std::uint8_t level) {
-    send(CONTROL_START);
-    while (window->level < level) {
-      const std::uint8_t before = window->level;
-      send(CONTROL_NEXT);
-      ASSERT_EQ(window->level, before + 1);
-    }
-  }
   static std::vector<FileRow> someFiles() {
     return {{0, "", "", "", "A text line of the list"},
             {1, "PKZ204G.EXE", " 202", "02/01/93", "PKZip 2.04g"},
             {2, "", "", "", "the zipper"}};
   }
-
-  UI_ERROR_SYSTEM errorSystem;
-  ControlWindow* window = nullptr;
 };
 
 TEST_F(ControlWindowTest, FirstStartMakesTheControlTablesAndReportsNoSystems) {

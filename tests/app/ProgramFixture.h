@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/ControlFiles.h"
+#include "app/ControlWindow.h"
 #include "app/ImportGlobals.h"
 #include "kit/Kit.h"
 #include "kit/display/HeadlessDisplay.h"
@@ -193,4 +194,41 @@ class ProgramFixture : public AppTestDirectory {
   std::deque<std::function<void()>> steps;
   std::deque<InputEvent> answers;
   std::vector<ShownMessage> messages;
+};
+
+// A control window of its own, the main window, with the error system, outside Main.
+class ControlWindowFixture : public ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    UI_WINDOW_OBJECT::errorSystem = &errorSystem;
+    window = new ControlWindow;
+    app->windowManager->Add(window);
+    app->windowManager->mainWindow = window;
+  }
+  void TearDown() override {
+    app.reset();
+    UI_WINDOW_OBJECT::errorSystem = nullptr;
+    ProgramFixture::TearDown();
+  }
+  // Handles the event in the window, as the loop would, and draws the screen.
+  void send(EVENT_TYPE code) {
+    window->Event(UI_EVENT(code, 0));
+    app->windowManager->Refresh();
+  }
+  // Runs the loop until the scripted input is used up.
+  void run() {
+    app->Control();
+    app->windowManager->Refresh();
+  }
+  void descendTo(std::uint8_t level) {
+    send(CONTROL_START);
+    while (window->level < level) {
+      const std::uint8_t before = window->level;
+      send(CONTROL_NEXT);
+      ASSERT_EQ(window->level, before + 1);
+    }
+  }
+  UI_ERROR_SYSTEM errorSystem;
+  ControlWindow* window = nullptr;
 };
