@@ -71,6 +71,8 @@ class ProgramFixture : public AppTestDirectory {
       std::function<void()> next = steps.front();
       steps.pop_front();
       next();
+    } else {
+      ++idlesWithNothingToDo;
     }
   }
 
@@ -194,6 +196,9 @@ class ProgramFixture : public AppTestDirectory {
   std::deque<std::function<void()>> steps;
   std::deque<InputEvent> answers;
   std::vector<ShownMessage> messages;
+  // Idle moments after the last step: 0 when the program ended on its own, without the
+  // display's final interrupt.
+  int idlesWithNothingToDo = 0;
 };
 
 // A control window of its own, the main window, with the error system, outside Main.
