@@ -65,10 +65,16 @@ QueueWindow::QueueWindow(Database* systemTable_)
   transferRateString = requiredChild<UIW_STRING>(this, QUEUE_RESOURCE, "TRANSFER_RATE_STRING");
   transferTimeString = requiredChild<UIW_STRING>(this, QUEUE_RESOURCE, "TRANSFER_TIME_STRING");
   timeLeftString = requiredChild<UIW_STRING>(this, QUEUE_RESOURCE, "TIME_LEFT_STRING");
-  // A queue's name is the name of its file; the file name is built from this field, and a
-  // shorter field would cut system names of eight characters.
-  if (queueString->MaxLength() < 8) {
+  // The queue's file name is built from QUEUE_STRING, which must hold a whole system name;
+  // removing a file takes its DOSNAME from FNAME_STRING, which must cut a file button's
+  // label after the name. A resource file that breaks either is damaged.
+  const int queueLength = queueString->MaxLength();
+  if (queueLength >= 0 && queueLength < 8) {
     throw TextError("p_tov.dat~TOV_QUEUE: QUEUE_STRING keeps fewer than 8 characters.");
+  }
+  const int fileLength = fileString->MaxLength();
+  if (fileLength < 0 || fileLength > 12) {
+    throw TextError("p_tov.dat~TOV_QUEUE: FNAME_STRING keeps more than 12 characters.");
   }
   queueList->Font(FNT_FIXED_FONT);
   fileList->Font(FNT_FIXED_FONT);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "support/Database.h"
 #include "support/FileBuffer.h"
 #include "support/OsCalls.h"
+#include "support/TextError.h"
 #include "tests/app/AppWindowFixture.h"
 
 namespace {
@@ -273,6 +275,55 @@ TEST_F(QueueWindowTest, AQueueFileDeletedAfterItsButtonWasMadeIsReported) {
   EXPECT_EQ(text(window, "QUEUE_STRING"), "NET");
   EXPECT_TRUE(buttons(fileList(window)).empty());
   EXPECT_EQ(windows()->First(), window) << "the program goes on";
+}
+
+// Writes a p_tov.dat into the current directory, where the kit looks first: the built one
+// with TOV_QUEUE changed.
+void writeChangedQueueWindow(const std::function<void(UIW_WINDOW&)>& change) {
+  UI_STORAGE storage(std::string(TOV_RESOURCE_DIR) + "/p_tov.dat");
+  ASSERT_TRUE(storage.IsValid());
+  UIW_WINDOW window("TOV_QUEUE", &storage);
+  change(window);
+  UI_STORAGE_OBJECT object;
+  object.Store(window.searchID);
+  window.Store("TOV_QUEUE", &storage, &object, nullptr, nullptr);
+  storage.Put("TOV_QUEUE", object);
+  ASSERT_TRUE(storage.Save("p_tov.dat"));
+}
+
+TEST_F(QueueWindowTest, ADamagedWindowInTheResourceFileIsReportedByName) {
+  struct Case {
+    const char* name;
+    std::function<void(UIW_WINDOW&)> change;
+    const char* message;
+  } cases[] = {
+      {"no time left field",
+       [](UIW_WINDOW& window) {
+         UI_WINDOW_OBJECT* field = window.Get("TIME_LEFT_STRING");
+         window.Subtract(field);
+         delete field;
+       },
+       "p_tov.dat~TOV_QUEUE has no TIME_LEFT_STRING."},
+      {"a queue field too short for a system name",
+       [](UIW_WINDOW& window) { child<UIW_STRING>(&window, "QUEUE_STRING")->DataSet("", 7); },
+       "p_tov.dat~TOV_QUEUE: QUEUE_STRING keeps fewer than 8 characters."},
+      {"a file field that keeps a whole file button label",
+       [](UIW_WINDOW& window) { child<UIW_STRING>(&window, "FNAME_STRING")->DataSet("", 18); },
+       "p_tov.dat~TOV_QUEUE: FNAME_STRING keeps more than 12 characters."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeChangedQueueWindow(c.change);
+    try {
+      QueueWindow window(systemTable.get());
+      ADD_FAILURE() << "no error";
+    } catch (const TextError& error) {
+      EXPECT_STREQ(error.text, c.message);
+    }
+  }
+  // The window as built is whole.
+  std::filesystem::remove("p_tov.dat");
+  EXPECT_NO_THROW(QueueWindow window(systemTable.get()));
 }
 
 }  // namespace
