@@ -154,6 +154,18 @@ TEST_F(ImportWindowTest, ChoosingByKeyboardFromTheList) {
   EXPECT_EQ(packetString(window)->DataGet(), "NET");
 }
 
+TEST_F(ImportWindowTest, ATypedPacketNameIsUpperCasedAsTheLabelsAre) {
+  samplePacket().write("net.tov");
+  ImportWindow* window = openWindow();
+  window->SetCurrent(packetString(window));
+  display->pushText("net");
+  display->onIdle = [](HeadlessDisplay&) {};
+  app->Control();
+  EXPECT_EQ(packetString(window)->DataGet(), "NET");
+  window->Event(UI_EVENT(IMPORT_RUN, 0));
+  EXPECT_EQ(systemNames(), (std::vector<std::string>{"NET     "}));
+}
+
 TEST_F(ImportWindowTest, AMissingPacketDoesNothingAndKeepsTheName) {
   std::ofstream("NET.TOV") << "x";
   ImportWindow* window = openWindow();
