@@ -4,6 +4,7 @@
 #include "app/ImportWindow.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -111,6 +112,8 @@ void ImportWindow::runImport() {
   }
 
   auto* progress = new UIW_WINDOW((std::string("p_tov.dat~") + PROGRESS_RESOURCE).c_str());
+  // The window manager owns the window once it is shown; without one it goes with this call.
+  std::unique_ptr<UIW_WINDOW> unshown(windowManager ? nullptr : progress);
   if (windowManager) windowManager->Add(progress);
   auto* packetField = requiredChild<UIW_STRING>(progress, PROGRESS_RESOURCE, "PACKET_STRING");
   auto* progressField = requiredChild<UIW_STRING>(progress, PROGRESS_RESOURCE, "PROGRESS_STRING");
