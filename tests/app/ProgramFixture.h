@@ -47,6 +47,7 @@ class ProgramFixture : public AppTestDirectory {
   }
 
   void TearDown() override {
+    EXPECT_TRUE(steps.empty()) << steps.size() << " scripted steps never ran";
     app.reset();
     importSystemName.clear();
     AppTestDirectory::TearDown();
@@ -71,6 +72,9 @@ class ProgramFixture : public AppTestDirectory {
       std::function<void()> next = steps.front();
       steps.pop_front();
       next();
+      // A step that only posted events gives the loop no input; a no-op input keeps the
+      // display from taking the empty script for the end and interrupting.
+      if (shown.scriptEmpty()) shown.push(InputEvent{});
     } else {
       ++idlesWithNothingToDo;
     }
