@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -164,6 +166,11 @@ protected:
 
     UI_WINDOW_MANAGER* windows() { return app.windowManager; }
     void refresh() { windows()->Refresh(); }
+    // One row of the flushed screen, "" outside it.
+    std::string line(int row) const {
+        std::vector<std::string> lines = display->screenLines();
+        return row >= 0 && row < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row)] : std::string();
+    }
 
     HeadlessDisplay* display;  // owned by app
     UI_APPLICATION app;
