@@ -1,0 +1,75 @@
+// The real tov binary in a real terminal: started with /t under tmux in an empty directory,
+// it makes its control tables, says that no systems are defined, opens the exit window on
+// Esc, and ends with the shell back when the exit window's Exit is chosen.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// The tmux session of the kit's terminal tests; this program's build adds no source of its
+// own beside the test, so the session's source comes in here.
+#include "tests/kit/terminal/TmuxSession.cpp"
+
+namespace {
+
+class TovTerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    program = std::string(TOV_RESOURCE_DIR) + "/tov";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " is not built";
+    std::string pattern = (std::filesystem::temp_directory_path() / "tov-terminal-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory = pattern;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    session = std::make_unique<TmuxSession>(std::string("tov-") + info->name(), 80, 25);
+    ASSERT_TRUE(session->started()) << "tmux did not start";
+  }
+  void TearDown() override {
+    session.reset();
+    if (!directory.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(directory, ignored);
+    }
+  }
+  void start() {
+    session->run("cd " + shellQuote(directory.string()) +
+                 " && TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ZINC_PATH=" + shellQuote(TOV_RESOURCE_DIR) +
+                 " " + shellQuote(program) + " /t; echo tov-ended-$?");
+  }
+
+  std::string program;
+  std::filesystem::path directory;
+  std::unique_ptr<TmuxSession> session;
+};
+
+TEST_F(TovTerminalTest, FirstStartSaysNoSystemsAndTheExitWindowEndsTheProgram) {
+  start();
+  ASSERT_TRUE(session->waitForText("No systems defined; download and import")) << session->lastScreen();
+  EXPECT_NE(session->lastScreen().find("a .TOV packet.  See docs for details."), std::string::npos);
+  EXPECT_NE(session->lastScreen().find("TOV Initialization"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(directory / "TOV.CTL" / "_SYSTEM.DBF"));
+  EXPECT_TRUE(std::filesystem::exists(directory / "TOV.CTL" / "_GSET.DBF"));
+
+  session->keys({"Enter"});
+  ASSERT_TRUE(session->waitFor([](const std::string& screen) { return screen.find("No systems defined") == std::string::npos; }))
+      << session->lastScreen();
+  session->keys({"Escape"});
+  ASSERT_TRUE(session->waitForText("Exit TOV")) << session->lastScreen();
+  EXPECT_EQ(session->lastScreen().find("tov-ended-"), std::string::npos);
+
+  session->keys({"Enter"});  // Exit, the exit window's first control
+  EXPECT_TRUE(session->waitForText("tov-ended-0")) << session->lastScreen();
+}
+
+TEST_F(TovTerminalTest, CtrlCEndsTheProgramWithoutTheExitWindow) {
+  start();
+  ASSERT_TRUE(session->waitForText("No systems defined")) << session->lastScreen();
+  session->keys({"C-c"});
+  EXPECT_TRUE(session->waitForText("tov-ended-0")) << session->lastScreen();
+  EXPECT_EQ(session->lastScreen().find("Exit TOV"), std::string::npos);
+}
+
+}  // namespace
