@@ -31,7 +31,7 @@ DataTable::DataTable(const char* fileName, int left, int top, int width, int hei
     try {
         std::int32_t rowWidth = 0;
         std::int32_t rowHeight = 0;
-        auto headerRow = std::make_unique<UIW_TABLE_RECORD>(0, 1, nullptr, WOF_NO_FLAGS);
+        std::unique_ptr<UIW_TABLE_RECORD> headerRow;
         {
             FieldDictionary dictionary(database->fileName);
             dictionary.syncTable();
@@ -40,7 +40,7 @@ DataTable::DataTable(const char* fileName, int left, int top, int width, int hei
             DataSet(nullptr, static_cast<int>(std::clamp<long>(records, 0, INT_MAX)), -1);
             rowWidth = dictionary.formWidth();
             rowHeight = dictionary.formHeight();
-            headerRow->relative = UI_REGION::FromSize(0, 0, rowWidth, 1);
+            headerRow = std::make_unique<UIW_TABLE_RECORD>(rowWidth, 1, nullptr, WOF_NO_FLAGS);
             for (int number = 1; number <= d4numFields(database->data); ++number)
                 headerRow->Add(dictionary.createColumnPrompt(static_cast<std::uint16_t>(number)));
         }

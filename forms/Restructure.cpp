@@ -202,7 +202,14 @@ void FieldDictionary::restructure(Database& table) {
     Database newTable(work, Database::defaultSettings());
     try {
         oldTable.open();
-        createTable(newTable);
+        try {
+            createTable(newTable);
+        } catch (const DatabaseError& error) {
+            // The work file is this module's own affair: the user hears of the table.
+            if (newTable.fileName + " cannot be created." == error.text)
+                throw DatabaseError(table.fileName + " cannot be created.");
+            throw;
+        }
         FieldMap map;
         buildFieldMap(map, oldTable, newTable);
         for (d4top(oldTable.data); !d4eof(oldTable.data); d4skip(oldTable.data, 1)) {

@@ -287,3 +287,32 @@ TEST_F(DataControlsTest, StoredWindowLoadsItsControlsByClassIdentifier) {
     EXPECT_EQ(kept->fieldNo, 11);
     EXPECT_EQ(kept->DataGet(), "stored text");
 }
+
+namespace {
+
+std::vector<EVENT_TYPE> userCalls;
+
+EVENT_TYPE recordUser(UI_WINDOW_OBJECT*, UI_EVENT&, EVENT_TYPE ccode) {
+    userCalls.push_back(ccode);
+    return ccode;
+}
+
+}  // namespace
+
+TEST_F(DataControlsTest, RowRequestsReachTheUserFunctionExceptTheRowData) {
+    userCalls.clear();
+    DataTableRecord row(nullptr, 10, 1, recordUser, 0);
+    EXPECT_EQ(row.Event(UI_EVENT(EVENT_ROW_DATA, 4)), EVENT_ROW_DATA);
+    EXPECT_EQ(row.Event(UI_EVENT(EVENT_CURRENT, 4)), EVENT_CURRENT);
+    EXPECT_EQ(row.Event(UI_EVENT(EVENT_SELECT, 4)), EVENT_SELECT);
+    EXPECT_EQ(userCalls, (std::vector<EVENT_TYPE>{EVENT_CURRENT, EVENT_SELECT}));
+}
+
+TEST_F(DataControlsTest, EveryClassIsKnownToTheKitsStorage) {
+    registerFormClasses();
+    const std::vector<std::pair<ZIL_OBJECTID, UI_NEW_FUNCTION>> classes = {
+        {3500, &DataTableRecord::New}, {3501, &DataButton::New}, {3502, &DataDate::New},
+        {3503, &DataInteger::New}, {3504, &DataString::New}, {3505, &DataShortMemo::New},
+        {3506, &DataText::New}};
+    for (const auto& [id, newFunction] : classes) EXPECT_EQ(UI_WINDOW_OBJECT::FindClass(id), newFunction) << id;
+}

@@ -128,8 +128,9 @@ TEST_F(RestructureTest, LookupOfAMissingOldNameIsReportedAndTheRestructureGoesOn
 
 TEST_F(RestructureTest, StaleTemporaryFileIsReplacedAndTheTableNameNeverGoesMissing) {
     writeTable("CUSTOMER", customerFields, {{"Ann", "    12", "Y"}});
-    {
-        std::ofstream stale("CUSTOMER.$$$");
+    // What an interrupted run may leave: the temporary name and a half-built new table.
+    for (const char* name : {"CUSTOMER.$$$", "CUSTOMER$$$.DBF"}) {
+        std::ofstream stale(name);
         stale << "left from an earlier run";
     }
     writeDictionary("CUSTOMER", {customerFields[0], customerFields[1], customerFields[2],
@@ -201,4 +202,31 @@ TEST_F(RestructureTest, TableFoundInAnyCaseKeepsItsNameOnDisk) {
     sync();
     EXPECT_EQ(files(), (std::vector<std::string>{"CUSTOMER.EA", "customer.dbf"}));
     EXPECT_EQ(structure("customer.dbf"), (std::vector<std::string>{"NAME C 10.0", "CITY C 8.0"}));
+}
+
+TEST_F(RestructureTest, StructureTheEngineRefusesNamesTheTableAndKeepsIt) {
+    writeTable("CUSTOMER", customerFields, {{"Ann", "    12", "Y"}});
+    writeDictionary("CUSTOMER", {customerFields[0], {.name = "ODD", .type = 'X', .length = 4}});
+    const std::string original = readFile("CUSTOMER.DBF");
+    try {
+        sync();
+        FAIL() << "no error";
+    } catch (const DatabaseError& error) {
+        EXPECT_STREQ(error.text, "CUSTOMER.DBF cannot be created.");
+    }
+    EXPECT_EQ(engineReports, (std::vector<int>{e4create}));
+    Database::defaultSettings()->errorCode = 0;
+    EXPECT_EQ(readFile("CUSTOMER.DBF"), original);
+    EXPECT_EQ(files(), (std::vector<std::string>{"CUSTOMER.DBF", "CUSTOMER.EA"}));
+}
+
+TEST_F(RestructureTest, TableInADirectoryWhoseNameHasADot) {
+    std::filesystem::create_directory("DATA.V2");
+    writeTable("DATA.V2/CUSTOMER.DBF", customerFields, {{"Ann", "    12", "Y"}});
+    writeDictionary("DATA.V2/CUSTOMER.DBF", {customerFields[0], {.name = "CITY", .length = 8}});
+    sync("DATA.V2/CUSTOMER.DBF");
+    // The dictionary and the temporary file are named from the text before the first dot.
+    EXPECT_EQ(files(), (std::vector<std::string>{"DATA.EA", "DATA.V2"}));
+    EXPECT_EQ(structure("DATA.V2/CUSTOMER.DBF"), (std::vector<std::string>{"NAME C 10.0", "CITY C 8.0"}));
+    EXPECT_EQ(readTable("DATA.V2/CUSTOMER.DBF", {"NAME"}), (std::vector<std::vector<std::string>>{{"Ann       "}}));
 }
