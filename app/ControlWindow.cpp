@@ -94,6 +94,12 @@ ControlWindow::~ControlWindow() {
   } catch (const TextError&) {
   } catch (...) {
   }
+  // The level tables stay open for the engine settings object to close at program end; only
+  // their handles go, which close nothing.
+  delete fileTable;
+  delete directoryTable;
+  delete areaTable;
+  fileTable = directoryTable = areaTable = nullptr;
 }
 
 std::string ControlWindow::currentSystemName() {

@@ -41,7 +41,8 @@ class ControlWindow : public UIW_WINDOW {
   // Built from "p_tov.dat~TOV_CONTROL"; no table is opened until CONTROL_START.
   ControlWindow();
   // Closes the systems table and drops a failure of that close; the level tables are left
-  // to the engine settings object, which closes them at program end.
+  // open for the engine settings object, which closes them at program end (their Database
+  // handles, which close nothing when destroyed, are deleted).
   ~ControlWindow() override;
 
   EVENT_TYPE Event(const UI_EVENT& event) override;
