@@ -68,9 +68,6 @@ public:
     // the table is left open.
     void restructure(Database& table);
 
-    const std::string& getTableName() const { return tableName; }
-    Database& dictionaryTable() { return *dictionary; }
-
     std::string tableName;
     std::unique_ptr<Database> dictionary;
 

@@ -248,6 +248,12 @@ TEST_F(DataControlsTest, FieldNumberIsStoredAfterTheKitBasesData) {
         EXPECT_EQ(loaded->relative.left, 3);
         EXPECT_EQ(loaded->relative.Width(), 12);
         EXPECT_EQ(loaded->woFlags, 0x814);
+        if (auto* integer = dynamic_cast<DataInteger*>(loaded.get())) {
+            EXPECT_EQ(integer->Range(), "1..99");
+        }
+        if (auto* date = dynamic_cast<DataDate*>(loaded.get())) {
+            EXPECT_EQ(date->Range(), "1..99");
+        }
     }
 }
 

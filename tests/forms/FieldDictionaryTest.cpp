@@ -270,3 +270,18 @@ TEST_F(FieldDictionaryTest, DictionaryLackingAFieldNamesItInTheError) {
     EXPECT_EQ(engineReports, (std::vector<int>{e4fieldName}));
     Database::defaultSettings()->errorCode = 0;
 }
+
+TEST_F(FieldDictionaryTest, DestructorPassesOnAFailedClose) {
+    auto scope = [] {
+        FieldDictionary dictionary("T");
+        // The engine reports the missing name and keeps its error code, so the close fails.
+        EXPECT_THROW(dictionary.dictionary->field("NOSUCH"), DatabaseError);
+    };
+    try {
+        scope();
+        FAIL() << "no error";
+    } catch (const DatabaseError& error) {
+        EXPECT_STREQ(error.text, "T.EA cannot be closed.");
+    }
+    Database::defaultSettings()->errorCode = 0;
+}
