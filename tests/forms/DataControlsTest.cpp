@@ -19,7 +19,7 @@
 class DataControlsTest : public FormsFixture {
 protected:
     // A table of one field shown by one control, holding one record per stored value.
-    UI_WINDOW_OBJECT* show(const FieldSpec& field, const std::vector<std::string>& values, int row = 0,
+    UI_WINDOW_OBJECT* show(const FieldDef& field, const std::vector<std::string>& values, int row = 0,
                            bool request = true) {
         std::vector<std::vector<std::string>> records;
         for (const std::string& value : values) records.push_back({value});
@@ -52,7 +52,7 @@ TEST_F(DataControlsTest, ButtonIsPressedForYOrTInEitherCase) {
 
 TEST_F(DataControlsTest, IntegerShowsTheLeadingWholeNumberOrALogicalAsOneOrZero) {
     struct Case {
-        FieldSpec field;
+        FieldDef field;
         std::string stored;
         int shown;
     };
@@ -106,7 +106,7 @@ TEST_F(DataControlsTest, TextShowsTheWholeMemoWithItsLineBreaks) {
 }
 
 TEST_F(DataControlsTest, DateShowsTheStoredDayAndNothingForABlankOne) {
-    FieldSpec born{.name = "BORN", .type = 'D', .length = 8, .className = "DATE", .width = 10};
+    FieldDef born{.name = "BORN", .type = 'D', .length = 8, .className = "DATE", .width = 10};
     auto* date = dynamic_cast<DataDate*>(show(born, {"19951231", "        "}));
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(date->Date(), ([] { ZIL_DATE_TIME d; d.Import(1995, 12, 31); return d; })());

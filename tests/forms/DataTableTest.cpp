@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::vector<FieldSpec> customer = {
+const std::vector<FieldDef> customer = {
     {.name = "NAME", .length = 10, .className = "STRING", .left = 0, .width = 12, .header = "Name"},
     {.name = "CITY", .length = 8, .className = "STRING", .left = 12, .width = 8, .header = "City", .visible = false},
     {.name = "AGE", .type = 'N', .length = 3, .className = "INTEGER", .left = 22, .width = 5, .header = "Age"},
@@ -113,7 +113,7 @@ TEST_F(DataTableTest, RowHoldsOneControlPerVisibleFieldAtItsOwnPlace) {
 }
 
 TEST_F(DataTableTest, TallFormGivesTallRows) {
-    std::vector<FieldSpec> fields = {
+    std::vector<FieldDef> fields = {
         {.name = "NAME", .length = 10, .left = 0, .top = 0, .width = 11, .header = "Name"},
         {.name = "NOTE", .type = 'M', .length = 10, .className = "TEXT", .left = 12, .top = 0, .width = 20,
          .height = 3, .header = "Note"}};

@@ -126,7 +126,7 @@ TEST_F(FieldDictionaryTest, ControlClassFollowsTheExactClassName) {
         {"BUTTON", "DataButton"}, {"DATE", "DataDate"}, {"INTEGER", "DataInteger"},
         {"STRING", "DataString"}, {"SHORTMEMO", "DataShortMemo"}, {"  TEXT", "DataText"},
         {"text", ""}, {"Text", ""}, {"SHORT MEMO", ""}, {"PROMPT", ""}, {"", ""}};
-    std::vector<FieldSpec> fields;
+    std::vector<FieldDef> fields;
     for (std::size_t i = 0; i < cases.size(); ++i)
         fields.push_back({.name = "F" + std::to_string(i), .className = cases[i].className});
     writeDictionary("T", fields);
@@ -146,8 +146,8 @@ TEST_F(FieldDictionaryTest, ControlClassFollowsTheExactClassName) {
 }
 
 TEST_F(FieldDictionaryTest, ControlIsBuiltFromItsRecord) {
-    FieldSpec spec{.name = "NOTE", .type = 'M', .className = "TEXT", .left = 4, .top = 2, .width = 30, .height = 5};
-    writeDictionary("T", {{.name = "A"}, spec});
+    FieldDef def{.name = "NOTE", .type = 'M', .className = "TEXT", .left = 4, .top = 2, .width = 30, .height = 5};
+    writeDictionary("T", {{.name = "A"}, def});
     FieldDictionary dictionary("T");
     std::unique_ptr<UI_WINDOW_OBJECT> control(dictionary.createControl(2));
     auto* text = dynamic_cast<DataText*>(control.get());
@@ -190,7 +190,7 @@ TEST_F(FieldDictionaryTest, ColumnPromptStandsAtTheFieldsColumnOnLineZeroWhateve
 
 TEST_F(FieldDictionaryTest, FormSizeCountsEveryRecordVisibleOrNot) {
     struct Case {
-        std::vector<FieldSpec> fields;
+        std::vector<FieldDef> fields;
         int width;
         int height;
     };

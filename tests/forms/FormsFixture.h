@@ -23,7 +23,7 @@
 #include "support/TextError.h"
 
 // One dictionary record, with the fields a test usually sets.
-struct FieldSpec {
+struct FieldDef {
     std::string name{};
     char type = 'C';
     int length = 10;
@@ -64,36 +64,36 @@ protected:
         std::filesystem::remove_all(directory, ignored);
     }
 
-    static FieldDescriptor descriptorOf(const FieldSpec& spec) {
+    static FieldDescriptor descriptorOf(const FieldDef& def) {
         FieldDescriptor d;
-        d.fieldName = spec.name;
-        d.oldFieldName = spec.oldName;
-        d.fieldType = spec.type;
-        d.fieldLen = spec.length;
-        d.fieldDec = spec.decimals;
-        d.visible = spec.visible ? 1 : 0;
-        d.className = spec.className;
-        d.colHeader = spec.header;
-        d.left = spec.left;
-        d.top = spec.top;
-        d.width = spec.width;
-        d.height = spec.height;
+        d.fieldName = def.name;
+        d.oldFieldName = def.oldName;
+        d.fieldType = def.type;
+        d.fieldLen = def.length;
+        d.fieldDec = def.decimals;
+        d.visible = def.visible ? 1 : 0;
+        d.className = def.className;
+        d.colHeader = def.header;
+        d.left = def.left;
+        d.top = def.top;
+        d.width = def.width;
+        d.height = def.height;
         return d;
     }
 
     // Writes a dictionary beside the table holding exactly these records.
-    static void writeDictionary(const std::string& table, const std::vector<FieldSpec>& fields) {
+    static void writeDictionary(const std::string& table, const std::vector<FieldDef>& fields) {
         FieldDictionary dictionary(table.c_str());
         d4zap(dictionary.dictionary->data, 1, 2000000000L);
-        for (const FieldSpec& spec : fields) dictionary.writeDescriptor(descriptorOf(spec));
+        for (const FieldDef& def : fields) dictionary.writeDescriptor(descriptorOf(def));
     }
 
     // Creates a table of these fields (name, type, length, decimals) with these records, each
     // given as the stored text of every field in order.
-    static void writeTable(const std::string& name, const std::vector<FieldSpec>& fields,
+    static void writeTable(const std::string& name, const std::vector<FieldDef>& fields,
                            const std::vector<std::vector<std::string>>& records) {
         Database table(name, Database::defaultSettings());
-        for (const FieldSpec& f : fields) table.addField(f.name, f.type, f.length, f.decimals);
+        for (const FieldDef& f : fields) table.addField(f.name, f.type, f.length, f.decimals);
         table.create();
         for (const auto& record : records) {
             d4appendStart(table.data, 0);

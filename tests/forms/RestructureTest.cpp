@@ -8,13 +8,13 @@
 
 namespace {
 
-const std::vector<FieldSpec> customerFields = {
+const std::vector<FieldDef> customerFields = {
     {.name = "NAME", .type = 'C', .length = 10, .oldName = "NAME"},
     {.name = "AMOUNT", .type = 'N', .length = 6, .decimals = 0, .oldName = "AMOUNT"},
     {.name = "PAID", .type = 'L', .length = 1, .oldName = "PAID"},
 };
 
-std::vector<FieldSpec> with(std::vector<FieldSpec> fields, std::size_t index, const FieldSpec& replacement) {
+std::vector<FieldDef> with(std::vector<FieldDef> fields, std::size_t index, const FieldDef& replacement) {
     fields[index] = replacement;
     return fields;
 }
@@ -27,7 +27,7 @@ protected:
         FieldDictionary dictionary(table.c_str());
         dictionary.syncTable();
     }
-    bool needs(const std::vector<FieldSpec>& dictionaryFields, const std::vector<FieldSpec>& tableFields) {
+    bool needs(const std::vector<FieldDef>& dictionaryFields, const std::vector<FieldDef>& tableFields) {
         writeTable("T", tableFields, {});
         writeDictionary("T", dictionaryFields);
         FieldDictionary dictionary("T");
@@ -54,7 +54,7 @@ TEST_F(RestructureTest, MissingTableIsCreatedFromTheDictionaryAndClosed) {
 TEST_F(RestructureTest, DecidesOnARebuildByNameTypeLengthDecimalsAndCount) {
     struct Case {
         const char* what;
-        std::vector<FieldSpec> dictionary;
+        std::vector<FieldDef> dictionary;
         bool rebuild;
     };
     const std::vector<Case> cases = {
