@@ -65,6 +65,9 @@ TEST_F(BrowseTableTest, FileListRowsByEntryType) {
   // An entry type that no list holds builds nothing: the row shows the text built last.
   EXPECT_EQ(rowOf(4), "NODATE.TXT       3k    /  /    no date");
   EXPECT_EQ(d4recNo(window->fileTable->data), 5);
+  EXPECT_EQ(window->browseTable->Font(), FNT_FIXED_FONT);
+  EXPECT_EQ(window->browseTable->row->Get("RECORD_OBJECT")->Font(), FNT_FIXED_FONT);
+  EXPECT_STREQ(window->browseTable->ClassName(), "UIW_TABLE");
 }
 
 TEST_F(BrowseTableTest, UpperLevelsShowOneFieldStripped) {

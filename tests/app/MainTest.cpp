@@ -29,6 +29,11 @@ TEST_F(MainTest, SetsUpTheTimerTheFontTheMainWindowAndTheHooks) {
     EXPECT_NE(dynamic_cast<ControlWindow*>(app->windowManager->mainWindow), nullptr);
     EXPECT_EQ(app->windowManager->exitFunction, &confirmExit);
     EXPECT_NE(UI_WINDOW_OBJECT::errorSystem, nullptr);
+    // Each exit request opens one more exit window and never ends the loop itself.
+    const std::size_t windows = app->windowManager->windows.size();
+    EXPECT_EQ(confirmExit(app->display, app->eventManager, app->windowManager), EVENT_CONTINUE);
+    EXPECT_EQ(confirmExit(app->display, app->eventManager, app->windowManager), EVENT_CONTINUE);
+    EXPECT_EQ(app->windowManager->windows.size(), windows + 2);
     osBeep(440, 50);
     EXPECT_EQ(display->lastBeepFrequency, 440u);
     EXPECT_EQ(display->lastBeepDuration, 50u);
