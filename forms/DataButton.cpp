@@ -10,7 +10,8 @@
 #include "support/DataField.h"
 
 namespace {
-[[maybe_unused]] const bool registered = (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_BUTTON, &DataButton::New), true);
+[[maybe_unused]] const bool registered =
+    (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_BUTTON, &DataButton::New), true);
 }  // namespace
 
 DataButton::DataButton(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo_)
@@ -19,7 +20,8 @@ DataButton::DataButton(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_
 }
 
 DataButton::DataButton(const FieldDescriptor& d, std::uint16_t fieldNo_)
-    : UIW_BUTTON(d.left, d.top, d.width, nullptr, d.btfFlags, d.wofFlags, nullptr, 0, nullptr), fieldNo(fieldNo_) {
+    : UIW_BUTTON(d.left, d.top, d.width, nullptr, d.btfFlags, d.wofFlags, nullptr, 0, nullptr),
+      fieldNo(fieldNo_) {
     searchID = ID_DATA_BUTTON;
 }
 
@@ -46,21 +48,23 @@ EVENT_TYPE DataButton::Event(const UI_EVENT& event) {
     return EVENT_ROW_DATA;
 }
 
-UI_NEW_FUNCTION DataButton::NewFunction() { return &DataButton::New; }
+UI_NEW_FUNCTION DataButton::NewFunction() {
+    return &DataButton::New;
+}
 
-void DataButton::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-                  const UI_ITEM* userTable) {
+void DataButton::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+                      const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     UIW_BUTTON::Load(name, file, object, objectTable, userTable);
     if (object) object->Load(&fieldNo);
 }
 
-void DataButton::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-                   const UI_ITEM* userTable) {
+void DataButton::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+                       const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     UIW_BUTTON::Store(name, file, object, objectTable, userTable);
     if (object) object->Store(fieldNo);
 }
 
 UI_WINDOW_OBJECT* DataButton::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                              const UI_ITEM* objectTable, const UI_ITEM* userTable) {
+                                  const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     return new (std::nothrow) DataButton(name, file, object, objectTable, userTable);
 }

@@ -1,4 +1,5 @@
-// DataButton: shows a logical field of the current record as a button, pressed for Y or T (either case), raised otherwise, inside the dictionary table window's row. Built from a
+// DataButton: shows a logical field of the current record as a button, pressed for Y or T
+// (either case), raised otherwise, inside the dictionary table window's row. Built from a
 // dictionary record or from the kit's storage; it never writes a value back to the table.
 #pragma once
 
@@ -14,7 +15,7 @@ public:
     DataButton(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo);
     // From the kit's storage: the kit base's data, then the field number.
     DataButton(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-           const UI_ITEM* userTable);
+               const UI_ITEM* userTable);
     ~DataButton() override;
 
     // A row request (EVENT_ROW_DATA) shows the field of the table's current record; every

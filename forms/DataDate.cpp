@@ -9,7 +9,8 @@
 #include "support/DataField.h"
 
 namespace {
-[[maybe_unused]] const bool registered = (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_DATE, &DataDate::New), true);
+[[maybe_unused]] const bool registered =
+    (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_DATE, &DataDate::New), true);
 }  // namespace
 
 DataDate::DataDate(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo_)
@@ -18,12 +19,13 @@ DataDate::DataDate(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fi
 }
 
 DataDate::DataDate(const FieldDescriptor& d, std::uint16_t fieldNo_)
-    : UIW_DATE(d.left, d.top, d.width, nullptr, d.range.c_str(), d.dtfFlags, d.wofFlags, nullptr), fieldNo(fieldNo_) {
+    : UIW_DATE(d.left, d.top, d.width, nullptr, d.range.c_str(), d.dtfFlags, d.wofFlags, nullptr),
+      fieldNo(fieldNo_) {
     searchID = ID_DATA_DATE;
 }
 
-DataDate::DataDate(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                   const UI_ITEM* objectTable, const UI_ITEM* userTable)
+DataDate::DataDate(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
+                   const UI_ITEM* userTable)
     : UIW_DATE(0, 0, 0, nullptr, nullptr, 0, 0x804, nullptr) {
     fieldNo = 0;
     DataDate::Load(name, file, object, objectTable, userTable);
@@ -46,21 +48,23 @@ EVENT_TYPE DataDate::Event(const UI_EVENT& event) {
     return EVENT_ROW_DATA;
 }
 
-UI_NEW_FUNCTION DataDate::NewFunction() { return &DataDate::New; }
+UI_NEW_FUNCTION DataDate::NewFunction() {
+    return &DataDate::New;
+}
 
 void DataDate::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-                  const UI_ITEM* userTable) {
+                    const UI_ITEM* userTable) {
     UIW_DATE::Load(name, file, object, objectTable, userTable);
     if (object) object->Load(&fieldNo);
 }
 
-void DataDate::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-                   const UI_ITEM* userTable) {
+void DataDate::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+                     const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     UIW_DATE::Store(name, file, object, objectTable, userTable);
     if (object) object->Store(fieldNo);
 }
 
 UI_WINDOW_OBJECT* DataDate::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                              const UI_ITEM* objectTable, const UI_ITEM* userTable) {
+                                const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     return new (std::nothrow) DataDate(name, file, object, objectTable, userTable);
 }

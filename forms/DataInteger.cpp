@@ -33,7 +33,8 @@ int leadingInteger(DataField& field) {
 }  // namespace
 
 namespace {
-[[maybe_unused]] const bool registered = (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_INTEGER, &DataInteger::New), true);
+[[maybe_unused]] const bool registered =
+    (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_INTEGER, &DataInteger::New), true);
 }  // namespace
 
 DataInteger::DataInteger(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo_)
@@ -42,7 +43,8 @@ DataInteger::DataInteger(std::unique_ptr<FieldDescriptor> descriptor, std::uint1
 }
 
 DataInteger::DataInteger(const FieldDescriptor& d, std::uint16_t fieldNo_)
-    : UIW_INTEGER(d.left, d.top, d.width, nullptr, d.range.c_str(), d.nmfFlags, d.wofFlags, nullptr), fieldNo(fieldNo_) {
+    : UIW_INTEGER(d.left, d.top, d.width, nullptr, d.range.c_str(), d.nmfFlags, d.wofFlags, nullptr),
+      fieldNo(fieldNo_) {
     searchID = ID_DATA_INTEGER;
 }
 
@@ -63,26 +65,29 @@ DataInteger::~DataInteger() = default;
 EVENT_TYPE DataInteger::Event(const UI_EVENT& event) {
     if (event.type != EVENT_ROW_DATA) return UIW_INTEGER::Event(event);
     DataField field(DataTable::databaseOf(this)->field(fieldNo));
-    value = field.type() == 'L' ? (forms::isTrueLetter(forms::firstByte(field)) ? 1 : 0) : leadingInteger(field);
+    value =
+        field.type() == 'L' ? (forms::isTrueLetter(forms::firstByte(field)) ? 1 : 0) : leadingInteger(field);
     UIW_INTEGER::DataSet(&value);
     return EVENT_ROW_DATA;
 }
 
-UI_NEW_FUNCTION DataInteger::NewFunction() { return &DataInteger::New; }
+UI_NEW_FUNCTION DataInteger::NewFunction() {
+    return &DataInteger::New;
+}
 
-void DataInteger::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-                  const UI_ITEM* userTable) {
+void DataInteger::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+                       const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     UIW_INTEGER::Load(name, file, object, objectTable, userTable);
     if (object) object->Load(&fieldNo);
 }
 
-void DataInteger::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-                   const UI_ITEM* userTable) {
+void DataInteger::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+                        const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     UIW_INTEGER::Store(name, file, object, objectTable, userTable);
     if (object) object->Store(fieldNo);
 }
 
 UI_WINDOW_OBJECT* DataInteger::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                              const UI_ITEM* objectTable, const UI_ITEM* userTable) {
+                                   const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     return new (std::nothrow) DataInteger(name, file, object, objectTable, userTable);
 }

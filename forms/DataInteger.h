@@ -1,5 +1,6 @@
-// DataInteger: shows the whole number of a field of the current record (a logical field as 1 or 0), inside the dictionary table window's row. Built from a
-// dictionary record or from the kit's storage; it never writes a value back to the table.
+// DataInteger: shows the whole number of a field of the current record (a logical field as 1 or
+// 0), inside the dictionary table window's row. Built from a dictionary record or from the kit's
+// storage; it never writes a value back to the table.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ public:
     DataInteger(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo);
     // From the kit's storage: the kit base's data, then the field number.
     DataInteger(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-           const UI_ITEM* userTable);
+                const UI_ITEM* userTable);
     ~DataInteger() override;
 
     // A row request (EVENT_ROW_DATA) shows the field of the table's current record; every

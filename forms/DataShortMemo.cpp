@@ -11,7 +11,8 @@
 #include "support/MemoField.h"
 
 namespace {
-[[maybe_unused]] const bool registered = (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_SHORTMEMO, &DataShortMemo::New), true);
+[[maybe_unused]] const bool registered =
+    (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_SHORTMEMO, &DataShortMemo::New), true);
 }  // namespace
 
 DataShortMemo::DataShortMemo(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo_)
@@ -49,21 +50,23 @@ EVENT_TYPE DataShortMemo::Event(const UI_EVENT& event) {
     return EVENT_ROW_DATA;
 }
 
-UI_NEW_FUNCTION DataShortMemo::NewFunction() { return &DataShortMemo::New; }
+UI_NEW_FUNCTION DataShortMemo::NewFunction() {
+    return &DataShortMemo::New;
+}
 
-void DataShortMemo::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-                  const UI_ITEM* userTable) {
+void DataShortMemo::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+                         const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     UIW_STRING::Load(name, file, object, objectTable, userTable);
     if (object) object->Load(&fieldNo);
 }
 
-void DataShortMemo::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-                   const UI_ITEM* userTable) {
+void DataShortMemo::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+                          const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     UIW_STRING::Store(name, file, object, objectTable, userTable);
     if (object) object->Store(fieldNo);
 }
 
 UI_WINDOW_OBJECT* DataShortMemo::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                              const UI_ITEM* objectTable, const UI_ITEM* userTable) {
+                                     const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     return new (std::nothrow) DataShortMemo(name, file, object, objectTable, userTable);
 }

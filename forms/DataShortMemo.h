@@ -1,5 +1,6 @@
-// DataShortMemo: shows the first line of a memo field of the current record, without carriage returns, inside the dictionary table window's row. Built from a
-// dictionary record or from the kit's storage; it never writes a value back to the table.
+// DataShortMemo: shows the first line of a memo field of the current record, without carriage
+// returns, inside the dictionary table window's row. Built from a dictionary record or from the
+// kit's storage; it never writes a value back to the table.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ public:
     DataShortMemo(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo);
     // From the kit's storage: the kit base's data, then the field number.
     DataShortMemo(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-           const UI_ITEM* userTable);
+                  const UI_ITEM* userTable);
     ~DataShortMemo() override;
 
     // A row request (EVENT_ROW_DATA) shows the field of the table's current record; every

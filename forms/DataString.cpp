@@ -11,7 +11,8 @@
 #include "support/DataField.h"
 
 namespace {
-[[maybe_unused]] const bool registered = (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_STRING, &DataString::New), true);
+[[maybe_unused]] const bool registered =
+    (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_STRING, &DataString::New), true);
 }  // namespace
 
 DataString::DataString(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo_)
@@ -20,7 +21,8 @@ DataString::DataString(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_
 }
 
 DataString::DataString(const FieldDescriptor& d, std::uint16_t fieldNo_)
-    : UIW_STRING(d.left, d.top, d.width, nullptr, d.width, d.stfFlags, d.wofFlags, nullptr), fieldNo(fieldNo_) {
+    : UIW_STRING(d.left, d.top, d.width, nullptr, d.width, d.stfFlags, d.wofFlags, nullptr),
+      fieldNo(fieldNo_) {
     searchID = ID_DATA_STRING;
 }
 
@@ -46,21 +48,23 @@ EVENT_TYPE DataString::Event(const UI_EVENT& event) {
     return EVENT_ROW_DATA;
 }
 
-UI_NEW_FUNCTION DataString::NewFunction() { return &DataString::New; }
+UI_NEW_FUNCTION DataString::NewFunction() {
+    return &DataString::New;
+}
 
-void DataString::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-                  const UI_ITEM* userTable) {
+void DataString::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+                      const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     UIW_STRING::Load(name, file, object, objectTable, userTable);
     if (object) object->Load(&fieldNo);
 }
 
-void DataString::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-                   const UI_ITEM* userTable) {
+void DataString::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+                       const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     UIW_STRING::Store(name, file, object, objectTable, userTable);
     if (object) object->Store(fieldNo);
 }
 
 UI_WINDOW_OBJECT* DataString::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                              const UI_ITEM* objectTable, const UI_ITEM* userTable) {
+                                  const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     return new (std::nothrow) DataString(name, file, object, objectTable, userTable);
 }

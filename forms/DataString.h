@@ -1,5 +1,6 @@
-// DataString: shows a field of the current record as its stored text, trailing blanks kept, inside the dictionary table window's row. Built from a
-// dictionary record or from the kit's storage; it never writes a value back to the table.
+// DataString: shows a field of the current record as its stored text, trailing blanks kept,
+// inside the dictionary table window's row. Built from a dictionary record or from the kit's
+// storage; it never writes a value back to the table.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ public:
     DataString(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo);
     // From the kit's storage: the kit base's data, then the field number.
     DataString(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-           const UI_ITEM* userTable);
+               const UI_ITEM* userTable);
     ~DataString() override;
 
     // A row request (EVENT_ROW_DATA) shows the field of the table's current record; every

@@ -46,7 +46,8 @@ DataTable::DataTable(const char* fileName, int left, int top, int width, int hei
         }
         auto header = std::make_unique<UIW_TABLE_HEADER>(THF_COLUMN_HEADER, 0, -1, nullptr, WOF_BORDER);
         header->Add(headerRow.release());
-        auto row = std::make_unique<DataTableRecord>(database.get(), rowWidth, rowHeight, nullptr, WOF_NO_FLAGS);
+        auto row =
+            std::make_unique<DataTableRecord>(database.get(), rowWidth, rowHeight, nullptr, WOF_NO_FLAGS);
         auto horizontal = std::make_unique<UIW_SCROLL_BAR>(0, 0, 0, 0, SBF_HORIZONTAL, 0x224);
         auto vertical = std::make_unique<UIW_SCROLL_BAR>(0, 0, 0, 0, SBF_VERTICAL, 0x224);
         auto corner = std::make_unique<UIW_SCROLL_BAR>(0, 0, 0, 0, SBF_CORNER, 0x224);

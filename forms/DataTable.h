@@ -1,6 +1,6 @@
 // DataTable: the dictionary table window. A kit table that owns one dBASE table, brings it in
-// line with its field dictionary, and shows every record as one row of data-aware controls
-// under a header of column prompts, all laid out by the dictionary.
+// line with its field dictionary, and shows every record as one row of data-aware controls under
+// a header of column prompts, all laid out by the dictionary.
 #pragma once
 
 #include <memory>

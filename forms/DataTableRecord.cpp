@@ -50,7 +50,9 @@ EVENT_TYPE DataTableRecord::Event(const UI_EVENT& event) {
     return EVENT_ROW_DATA;
 }
 
-UI_NEW_FUNCTION DataTableRecord::NewFunction() { return &DataTableRecord::New; }
+UI_NEW_FUNCTION DataTableRecord::NewFunction() {
+    return &DataTableRecord::New;
+}
 
 void DataTableRecord::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
                            const UI_ITEM* objectTable, const UI_ITEM* userTable) {

@@ -11,7 +11,8 @@
 #include "support/MemoField.h"
 
 namespace {
-[[maybe_unused]] const bool registered = (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_TEXT, &DataText::New), true);
+[[maybe_unused]] const bool registered =
+    (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_TEXT, &DataText::New), true);
 }  // namespace
 
 DataText::DataText(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo_)
@@ -24,8 +25,8 @@ DataText::DataText(const FieldDescriptor& d, std::uint16_t fieldNo_)
     searchID = ID_DATA_TEXT;
 }
 
-DataText::DataText(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                   const UI_ITEM* objectTable, const UI_ITEM* userTable)
+DataText::DataText(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
+                   const UI_ITEM* userTable)
     : UIW_TEXT(0, 0, 0, 0, nullptr, -1, 1, 0x804, nullptr) {
     fieldNo = 0;
     DataText::Load(name, file, object, objectTable, userTable);
@@ -47,21 +48,23 @@ EVENT_TYPE DataText::Event(const UI_EVENT& event) {
     return EVENT_ROW_DATA;
 }
 
-UI_NEW_FUNCTION DataText::NewFunction() { return &DataText::New; }
+UI_NEW_FUNCTION DataText::NewFunction() {
+    return &DataText::New;
+}
 
 void DataText::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-                  const UI_ITEM* userTable) {
+                    const UI_ITEM* userTable) {
     UIW_TEXT::Load(name, file, object, objectTable, userTable);
     if (object) object->Load(&fieldNo);
 }
 
-void DataText::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-                   const UI_ITEM* userTable) {
+void DataText::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+                     const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     UIW_TEXT::Store(name, file, object, objectTable, userTable);
     if (object) object->Store(fieldNo);
 }
 
 UI_WINDOW_OBJECT* DataText::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                              const UI_ITEM* objectTable, const UI_ITEM* userTable) {
+                                const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     return new (std::nothrow) DataText(name, file, object, objectTable, userTable);
 }

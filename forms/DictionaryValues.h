@@ -18,7 +18,9 @@ inline bool isTrueLetter(char c) {
 }
 
 // The first stored byte of the field; a blank for a field without bytes.
-inline char firstByte(Field4& field) { return field.len() > 0 ? field.ptr()[0] : ' '; }
+inline char firstByte(Field4& field) {
+    return field.len() > 0 ? field.ptr()[0] : ' ';
+}
 
 // A logical field gives 1 or 0; any other its decimal value (blanks or asterisks give 0),
 // cut to a whole number and kept within 32 bits so that a damaged record cannot overflow.

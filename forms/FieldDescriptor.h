@@ -11,12 +11,12 @@
 class FieldDescriptor {
 public:
     std::string fieldName;
-    std::string oldFieldName;   // the field's name in the table's previous structure
+    std::string oldFieldName;  // the field's name in the table's previous structure
     char fieldType = 'C';
     std::int32_t fieldLen = 1;
     std::int32_t fieldDec = 0;
     std::uint8_t visible = 1;
-    std::string className;      // "BUTTON", "DATE", "INTEGER", "STRING", "SHORTMEMO", "TEXT"
+    std::string className;  // "BUTTON", "DATE", "INTEGER", "STRING", "SHORTMEMO", "TEXT"
     std::string colHeader;
     std::int32_t left = 0;
     std::int32_t top = 0;

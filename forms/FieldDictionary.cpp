@@ -97,7 +97,8 @@ void FieldDictionary::createDictionaryFile() {
 }
 
 DATA4* FieldDictionary::openData() const {
-    if (!dictionary || dictionary->data == nullptr) throw DatabaseError("Attempt to access invalid database.");
+    if (!dictionary || dictionary->data == nullptr)
+        throw DatabaseError("Attempt to access invalid database.");
     return dictionary->data;
 }
 
@@ -186,7 +187,8 @@ std::int32_t FieldDictionary::formWidth() {
     for (d4top(openData()); !d4eof(table.data); d4skip(table.data, 1)) {
         std::unique_ptr<FieldDescriptor> d = readDescriptor();
         widest = std::max<std::int64_t>(widest, std::int64_t{d->left} + d->width);
-        widest = std::max<std::int64_t>(widest, std::int64_t{d->left} + static_cast<std::int64_t>(d->colHeader.size()));
+        widest = std::max<std::int64_t>(
+            widest, std::int64_t{d->left} + static_cast<std::int64_t>(d->colHeader.size()));
     }
     return static_cast<std::int32_t>(std::min<std::int64_t>(widest + 1, INT32_MAX));
 }

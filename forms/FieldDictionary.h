@@ -29,7 +29,7 @@ public:
     virtual ~FieldDictionary() noexcept(false);
 
     // The described table's name with everything from its first '.' on replaced by ".EA";
-    // a '.' in a directory part counts.
+    // a '.' in a directory name counts.
     static std::string dictionaryFileName(const std::string& tableName);
     // The same with ".$$$": where a restructure keeps the table's old data.
     static std::string temporaryFileName(const std::string& tableFileName);
@@ -43,7 +43,7 @@ public:
     // the records, an invisible field or a class name none of the six.
     UI_WINDOW_OBJECT* createControl(std::uint16_t fieldNo);
     // A new column prompt for the field at its column on line 0, or NULL as above (the class
-    // name plays no part).
+    // name does not matter).
     UIW_PROMPT* createColumnPrompt(std::uint16_t fieldNo);
     // The size of a form holding every field, visible or not.
     std::int32_t formWidth();

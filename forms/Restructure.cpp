@@ -29,7 +29,9 @@ std::string strippedText(DataField& field) {
 }
 
 // The field's stored bytes, trailing blanks included, as the engine's name lookup takes them.
-std::string rawText(DataField& field) { return std::string(field.ptr(), field.len()); }
+std::string rawText(DataField& field) {
+    return std::string(field.ptr(), field.len());
+}
 
 // Where the engine looks for a table's memo file: the name with the extension of its last
 // component (if any) replaced, in the extension's letter case.
@@ -96,15 +98,18 @@ void carryValue(DataField& target, DataField& source) {
             text = source.str();
             text.erase(text.find_last_not_of(' ') + 1);
         }
-        if (!text.empty()) f4memoAssignN(target.descriptor(), text.data(), static_cast<unsigned>(text.size()));
+        if (!text.empty())
+            f4memoAssignN(target.descriptor(), text.data(), static_cast<unsigned>(text.size()));
         return;
     }
     if (sourceType == 'M') {
         MemoField memo(source);
         if (targetType == 'N' || targetType == 'F') {
             double value = leadingNumber(memo.str());
-            if (target.decimals() > 0) target.assignDouble(value);
-            else target.assignLong(static_cast<long>(std::fabs(value) < 9e18 ? value : 0));
+            if (target.decimals() > 0)
+                target.assignDouble(value);
+            else
+                target.assignLong(static_cast<long>(std::fabs(value) < 9e18 ? value : 0));
             return;
         }
         target.assignFrom(memo);
@@ -196,20 +201,21 @@ void FieldDictionary::restructure(Database& table) {
     removeIfPresent(temporary);
     removeIfPresent(work);
     removeIfPresent(workMemo);
-    if (!keepUnderSecondName(table.fileName, temporary)) throw DatabaseError(temporary + " cannot be created.");
+    if (!keepUnderSecondName(table.fileName, temporary))
+        throw DatabaseError(temporary + " cannot be created.");
 
     Database oldTable(table.fileName, Database::defaultSettings());
     Database newTable(work, Database::defaultSettings());
+    auto abandon = [&] {
+        closeQuietly(oldTable);
+        closeQuietly(newTable);
+        removeIfPresent(work);
+        removeIfPresent(workMemo);
+        removeIfPresent(temporary);
+    };
     try {
         oldTable.open();
-        try {
-            createTable(newTable);
-        } catch (const DatabaseError& error) {
-            // The work file is this module's own affair: the user hears of the table.
-            if (newTable.fileName + " cannot be created." == error.text)
-                throw DatabaseError(table.fileName + " cannot be created.");
-            throw;
-        }
+        createTable(newTable);
         FieldMap map;
         buildFieldMap(map, oldTable, newTable);
         for (d4top(oldTable.data); !d4eof(oldTable.data); d4skip(oldTable.data, 1)) {
@@ -223,16 +229,21 @@ void FieldDictionary::restructure(Database& table) {
             if (d4deleted(oldTable.data)) d4delete(newTable.data);
         }
         oldTable.close();
+        // A write that failed on the way leaves the engine's error code set, so this close
+        // raises and the old table stays.
         newTable.close();
         std::error_code failed;
         std::filesystem::rename(resolvePath(work), resolvePath(table.fileName), failed);
         if (failed) throw DatabaseError(table.fileName + " cannot be created.");
+    } catch (const DatabaseError& error) {
+        abandon();
+        // The work file is this module's own affair: the user hears of the table.
+        std::string text = error.text;
+        if (text.compare(0, newTable.fileName.size(), newTable.fileName) == 0)
+            text = table.fileName + text.substr(newTable.fileName.size());
+        throw DatabaseError(text);
     } catch (...) {
-        closeQuietly(oldTable);
-        closeQuietly(newTable);
-        removeIfPresent(work);
-        removeIfPresent(workMemo);
-        removeIfPresent(temporary);
+        abandon();
         throw;
     }
     // The records are in place; the memo file follows them. Two files cannot change names

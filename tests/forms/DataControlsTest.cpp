@@ -37,8 +37,8 @@ protected:
 };
 
 TEST_F(DataControlsTest, ButtonIsPressedForYOrTInEitherCase) {
-    const std::vector<std::pair<std::string, UIF_FLAGS>> cases = {
-        {"Y", 1}, {"y", 1}, {"T", 1}, {"t", 1}, {"N", 0}, {"F", 0}, {" ", 0}, {"?", 0}};
+    const std::vector<std::pair<std::string, UIF_FLAGS>> cases = {{"Y", 1}, {"y", 1}, {"T", 1}, {"t", 1},
+                                                                  {"N", 0}, {"F", 0}, {" ", 0}, {"?", 0}};
     for (const auto& [stored, status] : cases) {
         auto* button = dynamic_cast<DataButton*>(
             show({.name = "PAID", .type = 'L', .length = 1, .className = "BUTTON"}, {stored}));
@@ -78,15 +78,19 @@ TEST_F(DataControlsTest, StringShowsTheStoredTextWithItsBlanks) {
     auto* text = dynamic_cast<DataString*>(show({.name = "NAME", .length = 6, .width = 6}, {"AB"}));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->DataGet(), "AB    ");
-    auto* date = dynamic_cast<DataString*>(show({.name = "BORN", .type = 'D', .length = 8, .width = 8}, {"19951231"}));
+    auto* date =
+        dynamic_cast<DataString*>(show({.name = "BORN", .type = 'D', .length = 8, .width = 8}, {"19951231"}));
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(date->DataGet(), "19951231");
 }
 
 TEST_F(DataControlsTest, ShortMemoShowsTheFirstLineWithoutCarriageReturns) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"first\r\nsecond", "first"}, {"a\rb\nc", "ab"}, {"whole text", "whole text"}, {"", ""},
-        {"x\r\r", "x"}, {"\nonly later", ""}};
+    const std::vector<std::pair<std::string, std::string>> cases = {{"first\r\nsecond", "first"},
+                                                                    {"a\rb\nc", "ab"},
+                                                                    {"whole text", "whole text"},
+                                                                    {"", ""},
+                                                                    {"x\r\r", "x"},
+                                                                    {"\nonly later", ""}};
     for (const auto& [memo, shown] : cases) {
         auto* field = dynamic_cast<DataShortMemo*>(
             show({.name = "NOTE", .type = 'M', .length = 10, .className = "SHORTMEMO", .width = 4}, {memo}));
@@ -109,7 +113,11 @@ TEST_F(DataControlsTest, DateShowsTheStoredDayAndNothingForABlankOne) {
     FieldDef born{.name = "BORN", .type = 'D', .length = 8, .className = "DATE", .width = 10};
     auto* date = dynamic_cast<DataDate*>(show(born, {"19951231", "        "}));
     ASSERT_NE(date, nullptr);
-    EXPECT_EQ(date->Date(), ([] { ZIL_DATE_TIME d; d.Import(1995, 12, 31); return d; })());
+    EXPECT_EQ(date->Date(), ([] {
+                  ZIL_DATE_TIME d;
+                  d.Import(1995, 12, 31);
+                  return d;
+              })());
     EXPECT_EQ(date->DataGet(), "12/31/1995");
     table->Record()->Event(UI_EVENT(EVENT_ROW_DATA, 1));
     EXPECT_FALSE(date->Date().IsValid());
@@ -117,7 +125,8 @@ TEST_F(DataControlsTest, DateShowsTheStoredDayAndNothingForABlankOne) {
 }
 
 TEST_F(DataControlsTest, RowsFollowThePhysicalRecordOrder) {
-    auto* text = dynamic_cast<DataString*>(show({.name = "NAME", .length = 4, .width = 4}, {"one", "two", "six"}, 2));
+    auto* text =
+        dynamic_cast<DataString*>(show({.name = "NAME", .length = 4, .width = 4}, {"one", "two", "six"}, 2));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->DataGet(), "six ");
     EXPECT_EQ(d4recNo(table->database->data), 3);
@@ -126,7 +135,8 @@ TEST_F(DataControlsTest, RowsFollowThePhysicalRecordOrder) {
 }
 
 TEST_F(DataControlsTest, WrongFieldRaisesAndLeavesTheControlAsItWas) {
-    auto* date = dynamic_cast<DataDate*>(show({.name = "NAME", .length = 8, .className = "DATE"}, {"12/31/95"}, 0, false));
+    auto* date = dynamic_cast<DataDate*>(
+        show({.name = "NAME", .length = 8, .className = "DATE"}, {"12/31/95"}, 0, false));
     ASSERT_NE(date, nullptr);
     try {
         table->Record()->Event(UI_EVENT(EVENT_ROW_DATA, 0));
@@ -171,9 +181,11 @@ TEST_F(DataControlsTest, OtherEventsAreTheKitBasesAndNameTheKitClass) {
         std::vector<std::pair<std::unique_ptr<UI_WINDOW_OBJECT>, std::string>> list;
         list.emplace_back(std::make_unique<DataButton>(std::make_unique<FieldDescriptor>(), 1), "UIW_BUTTON");
         list.emplace_back(std::make_unique<DataDate>(std::make_unique<FieldDescriptor>(), 1), "UIW_DATE");
-        list.emplace_back(std::make_unique<DataInteger>(std::make_unique<FieldDescriptor>(), 1), "UIW_INTEGER");
+        list.emplace_back(std::make_unique<DataInteger>(std::make_unique<FieldDescriptor>(), 1),
+                          "UIW_INTEGER");
         list.emplace_back(std::make_unique<DataString>(std::make_unique<FieldDescriptor>(), 1), "UIW_STRING");
-        list.emplace_back(std::make_unique<DataShortMemo>(std::make_unique<FieldDescriptor>(), 1), "UIW_STRING");
+        list.emplace_back(std::make_unique<DataShortMemo>(std::make_unique<FieldDescriptor>(), 1),
+                          "UIW_STRING");
         list.emplace_back(std::make_unique<DataText>(std::make_unique<FieldDescriptor>(), 1), "UIW_TEXT");
         return list;
     }();
@@ -318,7 +330,8 @@ TEST_F(DataControlsTest, EveryClassIsKnownToTheKitsStorage) {
     registerFormClasses();
     const std::vector<std::pair<ZIL_OBJECTID, UI_NEW_FUNCTION>> classes = {
         {3500, &DataTableRecord::New}, {3501, &DataButton::New}, {3502, &DataDate::New},
-        {3503, &DataInteger::New}, {3504, &DataString::New}, {3505, &DataShortMemo::New},
+        {3503, &DataInteger::New},     {3504, &DataString::New}, {3505, &DataShortMemo::New},
         {3506, &DataText::New}};
-    for (const auto& [id, newFunction] : classes) EXPECT_EQ(UI_WINDOW_OBJECT::FindClass(id), newFunction) << id;
+    for (const auto& [id, newFunction] : classes)
+        EXPECT_EQ(UI_WINDOW_OBJECT::FindClass(id), newFunction) << id;
 }

@@ -18,8 +18,20 @@ namespace {
 
 const std::vector<FieldDef> customer = {
     {.name = "NAME", .length = 10, .className = "STRING", .left = 0, .width = 12, .header = "Name"},
-    {.name = "CITY", .length = 8, .className = "STRING", .left = 12, .width = 8, .header = "City", .visible = false},
-    {.name = "AGE", .type = 'N', .length = 3, .className = "INTEGER", .left = 22, .width = 5, .header = "Age"},
+    {.name = "CITY",
+     .length = 8,
+     .className = "STRING",
+     .left = 12,
+     .width = 8,
+     .header = "City",
+     .visible = false},
+    {.name = "AGE",
+     .type = 'N',
+     .length = 3,
+     .className = "INTEGER",
+     .left = 22,
+     .width = 5,
+     .header = "Age"},
     {.name = "CODE", .length = 4, .className = "NOTHING", .left = 30, .width = 4, .header = "Code"},
 };
 
@@ -115,8 +127,15 @@ TEST_F(DataTableTest, RowHoldsOneControlPerVisibleFieldAtItsOwnPlace) {
 TEST_F(DataTableTest, TallFormGivesTallRows) {
     std::vector<FieldDef> fields = {
         {.name = "NAME", .length = 10, .left = 0, .top = 0, .width = 11, .header = "Name"},
-        {.name = "NOTE", .type = 'M', .length = 10, .className = "TEXT", .left = 12, .top = 0, .width = 20,
-         .height = 3, .header = "Note"}};
+        {.name = "NOTE",
+         .type = 'M',
+         .length = 10,
+         .className = "TEXT",
+         .left = 12,
+         .top = 0,
+         .width = 20,
+         .height = 3,
+         .header = "Note"}};
     writeTable("CUSTOMER.DBF", fields, {{"Ann", "one\r\ntwo"}, {"Bob", "three"}});
     writeDictionary("CUSTOMER", fields);
     DataTable* table = build();
@@ -137,9 +156,15 @@ TEST_F(DataTableTest, NewTableIsCreatedFromTheDictionaryWithNoRows) {
 
 TEST_F(DataTableTest, TableIsRestructuredBeforeItIsShown) {
     writeTable("CUSTOMER.DBF", {{.name = "NAME", .length = 5}}, {{"Ann"}, {"Bob"}});
-    writeDictionary("CUSTOMER", {{.name = "NAME", .length = 10, .oldName = "NAME", .width = 11, .header = "Name"},
-                                 {.name = "AGE", .type = 'N', .length = 3, .className = "INTEGER", .left = 12,
-                                  .width = 4, .header = "Age"}});
+    writeDictionary("CUSTOMER",
+                    {{.name = "NAME", .length = 10, .oldName = "NAME", .width = 11, .header = "Name"},
+                     {.name = "AGE",
+                      .type = 'N',
+                      .length = 3,
+                      .className = "INTEGER",
+                      .left = 12,
+                      .width = 4,
+                      .header = "Age"}});
     DataTable* table = build();
     EXPECT_EQ(table->Records(), 2);
     EXPECT_EQ(structure("CUSTOMER.DBF"), (std::vector<std::string>{"NAME C 10.0", "AGE N 3.0"}));

@@ -49,12 +49,12 @@ TEST_F(FieldDictionaryTest, NewDictionaryHasTheTwentyFieldsAndNoRecords) {
     }
     ASSERT_TRUE(exists("CUSTOMER.EA"));
     EXPECT_EQ(structure("CUSTOMER.EA"),
-              (std::vector<std::string>{"FIELD_NAME C 10.0", "OLD_F_NAME C 10.0", "FIELD_TYPE C 1.0",
-                                        "FIELD_LEN N 3.0", "FIELD_DEC N 1.0", "VISIBLE L 1.0",
-                                        "CLASS_NAME C 20.0", "COL_HEADER C 45.0", "LEFT N 3.0", "TOP N 3.0",
-                                        "WIDTH N 3.0", "HEIGHT N 3.0", "RANGE C 45.0", "NMF_FLAGS N 5.0",
-                                        "DTF_FLAGS N 5.0", "BTF_FLAGS N 5.0", "STF_FLAGS N 5.0",
-                                        "WOF_FLAGS N 5.0", "WOAF_FLAGS N 5.0", "EDIT_MASK C 45.0"}));
+              (std::vector<std::string>{
+                  "FIELD_NAME C 10.0", "OLD_F_NAME C 10.0", "FIELD_TYPE C 1.0",  "FIELD_LEN N 3.0",
+                  "FIELD_DEC N 1.0",   "VISIBLE L 1.0",     "CLASS_NAME C 20.0", "COL_HEADER C 45.0",
+                  "LEFT N 3.0",        "TOP N 3.0",         "WIDTH N 3.0",       "HEIGHT N 3.0",
+                  "RANGE C 45.0",      "NMF_FLAGS N 5.0",   "DTF_FLAGS N 5.0",   "BTF_FLAGS N 5.0",
+                  "STF_FLAGS N 5.0",   "WOF_FLAGS N 5.0",   "WOAF_FLAGS N 5.0",  "EDIT_MASK C 45.0"}));
     Database table("CUSTOMER.EA", Database::defaultSettings());
     table.open();
     EXPECT_EQ(d4recWidth(table.data), 224u);
@@ -74,15 +74,16 @@ TEST_F(FieldDictionaryTest, DefaultDescriptorIsStoredFieldByField) {
         FieldDictionary dictionary("T");
         dictionary.writeDescriptor(FieldDescriptor{});
     }
-    const std::vector<std::string> names = {"FIELD_NAME", "OLD_F_NAME", "FIELD_TYPE", "FIELD_LEN", "FIELD_DEC",
-                                            "VISIBLE", "CLASS_NAME", "LEFT", "TOP", "WIDTH", "HEIGHT",
-                                            "NMF_FLAGS", "DTF_FLAGS", "BTF_FLAGS", "STF_FLAGS", "WOF_FLAGS",
-                                            "WOAF_FLAGS", "EDIT_MASK"};
+    const std::vector<std::string> names = {
+        "FIELD_NAME", "OLD_F_NAME", "FIELD_TYPE", "FIELD_LEN", "FIELD_DEC",  "VISIBLE",
+        "CLASS_NAME", "LEFT",       "TOP",        "WIDTH",     "HEIGHT",     "NMF_FLAGS",
+        "DTF_FLAGS",  "BTF_FLAGS",  "STF_FLAGS",  "WOF_FLAGS", "WOAF_FLAGS", "EDIT_MASK"};
     auto rows = readTable("T.EA", names);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{std::string(10, ' '), std::string(10, ' '), "C", "  1", "0", "Y",
-                                                 std::string(20, ' '), "  0", "  0", "  0", "  0", "    0",
-                                                 "    0", "  160", "    0", " 2052", "    0", std::string(45, ' ')}));
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{std::string(10, ' '), std::string(10, ' '), "C", "  1", "0", "Y",
+                                        std::string(20, ' '), "  0", "  0", "  0", "  0", "    0", "    0",
+                                        "  160", "    0", " 2052", "    0", std::string(45, ' ')}));
 }
 
 TEST_F(FieldDictionaryTest, ReadingTakesEachFieldByItsOwnRules) {
@@ -106,8 +107,8 @@ TEST_F(FieldDictionaryTest, ReadingTakesEachFieldByItsOwnRules) {
 }
 
 TEST_F(FieldDictionaryTest, VisibleIsTrueForYOrTInEitherCase) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"Y", 1}, {"y", 1}, {"T", 1}, {"t", 1}, {"N", 0}, {"F", 0}, {" ", 0}, {"?", 0}};
+    const std::vector<std::pair<std::string, int>> cases = {{"Y", 1}, {"y", 1}, {"T", 1}, {"t", 1},
+                                                            {"N", 0}, {"F", 0}, {" ", 0}, {"?", 0}};
     FieldDictionary dictionary("T");
     dictionary.writeDescriptor(FieldDescriptor{});
     for (const auto& [stored, visible] : cases) {
@@ -122,31 +123,47 @@ TEST_F(FieldDictionaryTest, ControlClassFollowsTheExactClassName) {
         std::string className;
         std::string expected;  // "" for none
     };
-    const std::vector<Case> cases = {
-        {"BUTTON", "DataButton"}, {"DATE", "DataDate"}, {"INTEGER", "DataInteger"},
-        {"STRING", "DataString"}, {"SHORTMEMO", "DataShortMemo"}, {"  TEXT", "DataText"},
-        {"text", ""}, {"Text", ""}, {"SHORT MEMO", ""}, {"PROMPT", ""}, {"", ""}};
+    const std::vector<Case> cases = {{"BUTTON", "DataButton"},
+                                     {"DATE", "DataDate"},
+                                     {"INTEGER", "DataInteger"},
+                                     {"STRING", "DataString"},
+                                     {"SHORTMEMO", "DataShortMemo"},
+                                     {"  TEXT", "DataText"},
+                                     {"text", ""},
+                                     {"Text", ""},
+                                     {"SHORT MEMO", ""},
+                                     {"PROMPT", ""},
+                                     {"", ""}};
     std::vector<FieldDef> fields;
     for (std::size_t i = 0; i < cases.size(); ++i)
         fields.push_back({.name = "F" + std::to_string(i), .className = cases[i].className});
     writeDictionary("T", fields);
     FieldDictionary dictionary("T");
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        std::unique_ptr<UI_WINDOW_OBJECT> control(dictionary.createControl(static_cast<std::uint16_t>(i + 1)));
+        std::unique_ptr<UI_WINDOW_OBJECT> control(
+            dictionary.createControl(static_cast<std::uint16_t>(i + 1)));
         std::string actual;
-        if (dynamic_cast<DataButton*>(control.get())) actual = "DataButton";
-        else if (dynamic_cast<DataDate*>(control.get())) actual = "DataDate";
-        else if (dynamic_cast<DataInteger*>(control.get())) actual = "DataInteger";
-        else if (dynamic_cast<DataShortMemo*>(control.get())) actual = "DataShortMemo";
-        else if (dynamic_cast<DataString*>(control.get())) actual = "DataString";
-        else if (dynamic_cast<DataText*>(control.get())) actual = "DataText";
-        else if (control) actual = "other";
+        if (dynamic_cast<DataButton*>(control.get()))
+            actual = "DataButton";
+        else if (dynamic_cast<DataDate*>(control.get()))
+            actual = "DataDate";
+        else if (dynamic_cast<DataInteger*>(control.get()))
+            actual = "DataInteger";
+        else if (dynamic_cast<DataShortMemo*>(control.get()))
+            actual = "DataShortMemo";
+        else if (dynamic_cast<DataString*>(control.get()))
+            actual = "DataString";
+        else if (dynamic_cast<DataText*>(control.get()))
+            actual = "DataText";
+        else if (control)
+            actual = "other";
         EXPECT_EQ(actual, cases[i].expected) << "\"" << cases[i].className << "\"";
     }
 }
 
 TEST_F(FieldDictionaryTest, ControlIsBuiltFromItsRecord) {
-    FieldDef def{.name = "NOTE", .type = 'M', .className = "TEXT", .left = 4, .top = 2, .width = 30, .height = 5};
+    FieldDef def{
+        .name = "NOTE", .type = 'M', .className = "TEXT", .left = 4, .top = 2, .width = 30, .height = 5};
     writeDictionary("T", {{.name = "A"}, def});
     FieldDictionary dictionary("T");
     std::unique_ptr<UI_WINDOW_OBJECT> control(dictionary.createControl(2));
@@ -164,7 +181,8 @@ TEST_F(FieldDictionaryTest, ControlIsBuiltFromItsRecord) {
 }
 
 TEST_F(FieldDictionaryTest, NoControlOrPromptOutsideTheRecordsOrForHiddenFields) {
-    writeDictionary("T", {{.name = "A", .header = "Alpha"}, {.name = "B", .header = "Beta", .visible = false}});
+    writeDictionary("T",
+                    {{.name = "A", .header = "Alpha"}, {.name = "B", .header = "Beta", .visible = false}});
     FieldDictionary dictionary("T");
     for (std::uint16_t number : {0, 2, 3, 65535}) {
         std::unique_ptr<UI_WINDOW_OBJECT> control(dictionary.createControl(number));
@@ -200,7 +218,8 @@ TEST_F(FieldDictionaryTest, FormSizeCountsEveryRecordVisibleOrNot) {
         {{{.name = "A", .top = 2, .height = 3}}, 11, 5},
         {{{.name = "A", .left = 0, .width = 5},
           {.name = "B", .left = 40, .top = 4, .width = 8, .height = 2, .visible = false}},
-         49, 6},
+         49,
+         6},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         writeDictionary("T", cases[i].fields);

@@ -28,7 +28,7 @@ struct FieldDef {
     char type = 'C';
     int length = 10;
     int decimals = 0;
-    std::string oldName{};       // "" (blank): the field starts blank in a restructure
+    std::string oldName{};  // "" (blank): the field starts blank in a restructure
     std::string className = "STRING";
     int left = 0;
     int top = 0;
@@ -100,8 +100,10 @@ protected:
             d4blank(table.data);
             for (std::size_t i = 0; i < record.size(); ++i) {
                 DataField& field = table.field(static_cast<int>(i) + 1);
-                if (field.type() == 'M') f4memoAssign(field.descriptor(), record[i].c_str());
-                else field.storeText(record[i]);
+                if (field.type() == 'M')
+                    f4memoAssign(field.descriptor(), record[i].c_str());
+                else
+                    field.storeText(record[i]);
             }
             d4append(table.data);
         }
@@ -115,7 +117,8 @@ protected:
         std::vector<std::vector<std::string>> rows;
         Database table(path, Database::defaultSettings());
         table.open();
-        for (int answer = d4top(table.data); answer == 0 && !d4eof(table.data); answer = d4skip(table.data, 1)) {
+        for (int answer = d4top(table.data); answer == 0 && !d4eof(table.data);
+             answer = d4skip(table.data, 1)) {
             std::vector<std::string> row;
             for (const std::string& name : fields) {
                 DataField& field = table.field(name);
@@ -169,7 +172,8 @@ protected:
     // One row of the flushed screen, "" outside it.
     std::string line(int row) const {
         std::vector<std::string> lines = display->screenLines();
-        return row >= 0 && row < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row)] : std::string();
+        return row >= 0 && row < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row)]
+                                                                : std::string();
     }
 
     HeadlessDisplay* display;  // owned by app

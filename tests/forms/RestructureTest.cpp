@@ -40,10 +40,11 @@ protected:
 };
 
 TEST_F(RestructureTest, MissingTableIsCreatedFromTheDictionaryAndClosed) {
-    writeDictionary("CUSTOMER", {{.name = "name", .type = 'C', .length = 20},
-                                 {.name = "BORN", .type = 'D', .length = 8},
-                                 {.name = "HIDDEN", .type = 'N', .length = 8, .decimals = 2, .visible = false},
-                                 {.name = "NOTE", .type = 'M', .length = 10}});
+    writeDictionary("CUSTOMER",
+                    {{.name = "name", .type = 'C', .length = 20},
+                     {.name = "BORN", .type = 'D', .length = 8},
+                     {.name = "HIDDEN", .type = 'N', .length = 8, .decimals = 2, .visible = false},
+                     {.name = "NOTE", .type = 'M', .length = 10}});
     sync();
     EXPECT_EQ(structure("CUSTOMER.DBF"),
               (std::vector<std::string>{"NAME C 20.0", "BORN D 8.0", "HIDDEN N 8.2", "NOTE M 10.0"}));
@@ -63,7 +64,8 @@ TEST_F(RestructureTest, DecidesOnARebuildByNameTypeLengthDecimalsAndCount) {
         {"name in other case", with(customerFields, 0, {.name = "name", .type = 'C', .length = 10}), false},
         {"renamed", with(customerFields, 0, {.name = "FULLNAME", .type = 'C', .length = 10}), true},
         {"longer", with(customerFields, 0, {.name = "NAME", .type = 'C', .length = 11}), true},
-        {"decimals", with(customerFields, 1, {.name = "AMOUNT", .type = 'N', .length = 6, .decimals = 2}), true},
+        {"decimals", with(customerFields, 1, {.name = "AMOUNT", .type = 'N', .length = 6, .decimals = 2}),
+         true},
         {"type", with(customerFields, 1, {.name = "AMOUNT", .type = 'C', .length = 6}), true},
         {"lower-case type", with(customerFields, 0, {.name = "NAME", .type = 'c', .length = 10}), true},
         {"float type", with(customerFields, 1, {.name = "AMOUNT", .type = 'F', .length = 6}), true},
@@ -81,27 +83,33 @@ TEST_F(RestructureTest, MatchingTableIsLeftUntouched) {
     const std::string before = readFile("CUSTOMER.DBF");
     sync();
     EXPECT_EQ(readFile("CUSTOMER.DBF"), before);
-    EXPECT_EQ(structure("CUSTOMER.DBF"), (std::vector<std::string>{"NAME C 10.0", "AMOUNT N 6.0", "PAID L 1.0"}));
+    EXPECT_EQ(structure("CUSTOMER.DBF"),
+              (std::vector<std::string>{"NAME C 10.0", "AMOUNT N 6.0", "PAID L 1.0"}));
 }
 
 TEST_F(RestructureTest, CarriesEachValueByOldNameWithConversion) {
     writeTable("CUSTOMER",
-               {{.name = "NAME", .length = 10}, {.name = "CODE", .length = 6}, {.name = "PAID", .type = 'L', .length = 1},
-                {.name = "SINCE", .length = 8}, {.name = "CITY", .length = 10}},
+               {{.name = "NAME", .length = 10},
+                {.name = "CODE", .length = 6},
+                {.name = "PAID", .type = 'L', .length = 1},
+                {.name = "SINCE", .length = 8},
+                {.name = "CITY", .length = 10}},
                {{"Ann Smith", "42", "t", "12/31/95", "Leeds"}, {"Bob", "x7", "N", "", "York"}});
-    writeDictionary("CUSTOMER", {
-        {.name = "FULLNAME", .type = 'C', .length = 20, .oldName = "NAME"},   // renamed and widened
-        {.name = "SHORT", .type = 'C', .length = 3, .oldName = "NAME"},       // the same source again, cut
-        {.name = "CODE", .type = 'N', .length = 4, .oldName = "CODE"},        // text to number
-        {.name = "PAIDNUM", .type = 'N', .length = 1, .oldName = "PAID"},     // logical to number
-        {.name = "PAID", .type = 'L', .length = 1, .oldName = "paid"},        // old name in any case
-        {.name = "SINCE", .type = 'D', .length = 8, .oldName = "SINCE"},      // MM/DD/YY text to date
-        {.name = "CITY", .type = 'C', .length = 10},                           // no old name: emptied
-    });
+    writeDictionary(
+        "CUSTOMER",
+        {
+            {.name = "FULLNAME", .type = 'C', .length = 20, .oldName = "NAME"},  // renamed and widened
+            {.name = "SHORT", .type = 'C', .length = 3, .oldName = "NAME"},      // the same source again, cut
+            {.name = "CODE", .type = 'N', .length = 4, .oldName = "CODE"},       // text to number
+            {.name = "PAIDNUM", .type = 'N', .length = 1, .oldName = "PAID"},    // logical to number
+            {.name = "PAID", .type = 'L', .length = 1, .oldName = "paid"},       // old name in any case
+            {.name = "SINCE", .type = 'D', .length = 8, .oldName = "SINCE"},     // MM/DD/YY text to date
+            {.name = "CITY", .type = 'C', .length = 10},                         // no old name: emptied
+        });
     sync();
-    EXPECT_EQ(structure("CUSTOMER.DBF"), (std::vector<std::string>{"FULLNAME C 20.0", "SHORT C 3.0", "CODE N 4.0",
-                                                                   "PAIDNUM N 1.0", "PAID L 1.0", "SINCE D 8.0",
-                                                                   "CITY C 10.0"}));
+    EXPECT_EQ(structure("CUSTOMER.DBF"),
+              (std::vector<std::string>{"FULLNAME C 20.0", "SHORT C 3.0", "CODE N 4.0", "PAIDNUM N 1.0",
+                                        "PAID L 1.0", "SINCE D 8.0", "CITY C 10.0"}));
     auto rows = readTable("CUSTOMER.DBF", {"FULLNAME", "SHORT", "CODE", "PAIDNUM", "PAID", "SINCE", "CITY"});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"Ann Smith           ", "Ann", "  42", "1", "Y", "19951231",
@@ -113,7 +121,8 @@ TEST_F(RestructureTest, CarriesEachValueByOldNameWithConversion) {
 
 TEST_F(RestructureTest, LookupOfAMissingOldNameIsReportedAndTheRestructureGoesOn) {
     writeTable("CUSTOMER", customerFields, {{"Ann", "    12", "Y"}, {"Bob", "     7", "N"}});
-    writeDictionary("CUSTOMER", {customerFields[0], {.name = "EMAIL", .length = 20, .oldName = "NOSUCH"},
+    writeDictionary("CUSTOMER", {customerFields[0],
+                                 {.name = "EMAIL", .length = 20, .oldName = "NOSUCH"},
                                  {.name = "PHONE", .length = 12}});
     sync();
     // Both lookups in the old table fail; the engine reports each and its error is cleared,
@@ -133,8 +142,8 @@ TEST_F(RestructureTest, StaleTemporaryFileIsReplacedAndTheTableNameNeverGoesMiss
         std::ofstream stale(name);
         stale << "left from an earlier run";
     }
-    writeDictionary("CUSTOMER", {customerFields[0], customerFields[1], customerFields[2],
-                                 {.name = "NEW", .length = 5}});
+    writeDictionary("CUSTOMER",
+                    {customerFields[0], customerFields[1], customerFields[2], {.name = "NEW", .length = 5}});
     // The lookup of the new field's blank old name is reported while the rebuild runs: the old
     // data is under the temporary name then, and the table's own name still holds a table.
     bool looked = false;
@@ -166,8 +175,10 @@ TEST_F(RestructureTest, DictionaryWithoutRecordsLeavesTheTableAsItWas) {
 
 TEST_F(RestructureTest, KeepsDeletionMarksFractionsAndMemoTexts) {
     writeTable("CUSTOMER",
-               {{.name = "NAME"}, {.name = "PRICE", .type = 'N', .length = 8, .decimals = 2},
-                {.name = "NOTE", .type = 'M', .length = 10}, {.name = "REMARK", .length = 20}},
+               {{.name = "NAME"},
+                {.name = "PRICE", .type = 'N', .length = 8, .decimals = 2},
+                {.name = "NOTE", .type = 'M', .length = 10},
+                {.name = "REMARK", .length = 20}},
                {{"Ann", "   12.75", "first line\r\nsecond", "call back"}, {"Bob", "    3.50", "", ""}});
     {
         Database table("CUSTOMER", Database::defaultSettings());
@@ -176,12 +187,14 @@ TEST_F(RestructureTest, KeepsDeletionMarksFractionsAndMemoTexts) {
         d4delete(table.data);
         table.close();
     }
-    writeDictionary("CUSTOMER", {
-        {.name = "NAME", .length = 12, .oldName = "NAME"},
-        {.name = "PRICE", .type = 'N', .length = 9, .decimals = 2, .oldName = "PRICE"},
-        {.name = "NOTE", .type = 'M', .length = 10, .oldName = "NOTE"},
-        {.name = "REMARK", .type = 'M', .length = 10, .oldName = "REMARK"},  // text becomes a memo
-    });
+    writeDictionary(
+        "CUSTOMER",
+        {
+            {.name = "NAME", .length = 12, .oldName = "NAME"},
+            {.name = "PRICE", .type = 'N', .length = 9, .decimals = 2, .oldName = "PRICE"},
+            {.name = "NOTE", .type = 'M', .length = 10, .oldName = "NOTE"},
+            {.name = "REMARK", .type = 'M', .length = 10, .oldName = "REMARK"},  // text becomes a memo
+        });
     sync();
     auto rows = readTable("CUSTOMER.DBF", {"PRICE", "NOTE", "REMARK"});
     ASSERT_EQ(rows.size(), 2u);
@@ -228,5 +241,6 @@ TEST_F(RestructureTest, TableInADirectoryWhoseNameHasADot) {
     // The dictionary and the temporary file are named from the text before the first dot.
     EXPECT_EQ(files(), (std::vector<std::string>{"DATA.EA", "DATA.V2"}));
     EXPECT_EQ(structure("DATA.V2/CUSTOMER.DBF"), (std::vector<std::string>{"NAME C 10.0", "CITY C 8.0"}));
-    EXPECT_EQ(readTable("DATA.V2/CUSTOMER.DBF", {"NAME"}), (std::vector<std::vector<std::string>>{{"Ann       "}}));
+    EXPECT_EQ(readTable("DATA.V2/CUSTOMER.DBF", {"NAME"}),
+              (std::vector<std::vector<std::string>>{{"Ann       "}}));
 }
