@@ -61,17 +61,7 @@ int UI_APPLICATION::Main() {
 
   // While the display owns the screen the engine's console report must give the screen
   // back first, and the support library's beep sounds through the display.
-  // The screen is drawn again at the next idle moment, not at once: a report raised while a
-  // window is being drawn (a row without its field) would otherwise draw that window again
-  // inside the report and report once more, without end.
-  error4setReportFunction([](int, const std::string& text) {
-    if (!UI_WINDOW_OBJECT::display) {
-      UI_APPLICATION::showConsoleReport(text);
-      return;
-    }
-    UI_WINDOW_OBJECT::display->showConsoleReport(text);
-    if (UI_WINDOW_OBJECT::windowManager) UI_WINDOW_OBJECT::windowManager->Invalidate();
-  });
+  error4setReportFunction([](int, const std::string& text) { UI_APPLICATION::showConsoleReport(text); });
   setBeepHook([](unsigned frequencyHz, unsigned durationMs) {
     if (UI_WINDOW_OBJECT::display) UI_WINDOW_OBJECT::display->beep(frequencyHz, durationMs);
   });

@@ -60,5 +60,7 @@ void UI_APPLICATION::showConsoleReport(const std::string& text) {
     return;
   }
   current->display->showConsoleReport(text);
-  if (current->windowManager) current->windowManager->Refresh(true);
+  // Drawn again at the next idle moment, not here: a report raised while a window is being
+  // drawn would otherwise draw that window again inside the report, and report again.
+  if (current->windowManager) current->windowManager->Invalidate();
 }

@@ -8,9 +8,7 @@
 #include <memory>
 #include <string>
 
-// The tmux session of the kit's terminal tests; this program's build adds no source of its
-// own beside the test, so the session's source comes in here.
-#include "tests/kit/terminal/TmuxSession.cpp"
+#include "tests/kit/terminal/TmuxSession.h"
 
 namespace {
 

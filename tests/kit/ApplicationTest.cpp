@@ -65,6 +65,8 @@ TEST_F(ApplicationTest, ConsoleReportSuspendsTheScreenAndDrawsItAgain) {
   EXPECT_EQ(display->consoleReports[0], "Error Number -60\nPress a key ...\n");
   EXPECT_EQ(display->suspends, 1);
   EXPECT_EQ(display->resumes, 1);
+  EXPECT_EQ(windows()->redraws, redraws) << "the screen comes back at the next idle moment";
+  refresh();
   EXPECT_EQ(windows()->redraws, redraws + 1);
   EXPECT_NE(line(0).find("Shown"), std::string::npos);
 }
