@@ -81,7 +81,9 @@ void UIW_STRING::DataSet(const char* newText, int newMaxLength) {
   SetTextQuietly(cut);
   cursor = static_cast<int>(text.size());
   firstShown = 0;
-  KeepCursorVisible();
+  // Only a field being edited scrolls to its cursor; any other shows its text from the first
+  // character, so a text exactly as wide as the field shows whole.
+  if (IsFocused()) KeepCursorVisible();
   RedrawNow();
 }
 

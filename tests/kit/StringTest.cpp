@@ -115,3 +115,9 @@ TEST_F(StringTest, LongTextScrollsInTheField) {
   // The cursor stands after the last character, so the field keeps a cell for it.
   EXPECT_EQ(line(3).substr(3, 5), "efgh ");
 }
+
+TEST_F(StringTest, AFieldNotBeingEditedShowsAFullWidthTextFromItsStart) {
+  const std::string full = "123456789012345678901234567890";  // exactly the status field's width
+  status->DataSet(full.c_str());
+  EXPECT_EQ(line(4).substr(3, 30), full);
+}
