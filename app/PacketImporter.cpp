@@ -304,6 +304,21 @@ void PacketImporter::noteRecordLoopEnd(unsigned handled, unsigned count) {
   if (handled < count || indexFile.atEnd() || packetFile.atEnd()) recordsCutShort = true;
 }
 
+template <typename ReadOneRecord>
+void PacketImporter::readEntryRecords(const EntryHead& head, Database& table, ReadOneRecord&& readOneRecord) {
+  unsigned handled = 0;
+  while (handled < head.count && !indexFile.atEnd() && !packetFile.atEnd()) {
+    startRecord(table);
+    readOneRecord();
+    d4append(table.data);
+    ++handled;
+    showProgress(static_cast<std::int64_t>(indexFile.position()), static_cast<std::int64_t>(indexFile.size()));
+  }
+  noteRecordLoopEnd(handled, head.count);
+  skipRecordItems(head.type, head.count - handled);
+  table.close();
+}
+
 bool PacketImporter::readAreaNames() {
   EntryHead head;
   if (!readEntryHead(AREA_NAMES_ENTRY, head)) return false;
@@ -319,27 +334,18 @@ bool PacketImporter::readAreaNames() {
 
   unsigned char desc[maximumTextLength];
   unsigned char tail[AREA_NAME_TAIL_SIZE];
-  unsigned handled = 0;
-  while (handled < head.count && !indexFile.atEnd() && !packetFile.atEnd()) {
-    startRecord(table);
+  readEntryRecords(head, table, [&] {
     unsigned char descLength = 0;
-    if (indexFile.readFully(&descLength, 1)) {
-      packetFile.readFully(desc, descLength);
-      storeBytes(table, "DESC", desc, 0, descLength);
-      packetFile.readFully(tail, sizeof tail);
-      store(table, "FILEAREA", tail, AREA_FILEAREA);
-      store(table, "DEFAULTEXT", tail, AREA_DEFAULTEXT);
-      store(table, "SHOWEXTEND", tail, AREA_SHOWEXTEND);
-      store(table, "FAXAREA", tail, AREA_FAXAREA);
-      store(table, "FREEDL", tail, AREA_FREEDL);
-    }
-    d4append(table.data);
-    ++handled;
-    showProgress(static_cast<std::int64_t>(indexFile.position()), static_cast<std::int64_t>(indexFile.size()));
-  }
-  noteRecordLoopEnd(handled, head.count);
-  skipRecordItems(AREA_NAMES_ENTRY, head.count - handled);
-  table.close();
+    if (!indexFile.readFully(&descLength, 1)) return;
+    packetFile.readFully(desc, descLength);
+    storeBytes(table, "DESC", desc, 0, descLength);
+    packetFile.readFully(tail, sizeof tail);
+    store(table, "FILEAREA", tail, AREA_FILEAREA);
+    store(table, "DEFAULTEXT", tail, AREA_DEFAULTEXT);
+    store(table, "SHOWEXTEND", tail, AREA_SHOWEXTEND);
+    store(table, "FAXAREA", tail, AREA_FAXAREA);
+    store(table, "FREEDL", tail, AREA_FREEDL);
+  });
   return true;
 }
 
@@ -355,21 +361,15 @@ bool PacketImporter::readDiskNames() {
   table.create();
 
   unsigned char record[DISK_NAME_RECORD_SIZE];
-  unsigned handled = 0;
-  while (handled < head.count && !indexFile.atEnd() && !packetFile.atEnd()) {
-    startRecord(table);
+  // Disk records have no items in the index, so the percentage stands still here, and
+  // nothing is stepped over when the packet ends among them.
+  readEntryRecords(head, table, [&] {
     packetFile.readFully(record, sizeof record);
     store(table, "DISKNAME", record, DISK_DISKNAME);
     store(table, "DRIVELETTE", record, DISK_DRIVELETTE);
     store(table, "ONLINE", record, DISK_ONLINE);
     store(table, "CDROM", record, DISK_CDROM);
-    d4append(table.data);
-    ++handled;
-    // Disk records have no items in the index, so the percentage stands still here.
-    showProgress(static_cast<std::int64_t>(indexFile.position()), static_cast<std::int64_t>(indexFile.size()));
-  }
-  noteRecordLoopEnd(handled, head.count);
-  table.close();
+  });
   return true;
 }
 
@@ -388,27 +388,18 @@ bool PacketImporter::readAreaDirectories() {
 
   unsigned char text[maximumTextLength];
   unsigned char dirFile[DIRECTORY_TAIL_SIZE];
-  unsigned handled = 0;
-  while (handled < head.count && !indexFile.atEnd() && !packetFile.atEnd()) {
-    startRecord(table);
+  readEntryRecords(head, table, [&] {
     unsigned char lengths[3] = {};
-    if (indexFile.readFully(lengths, sizeof lengths)) {
-      packetFile.readFully(text, lengths[0]);
-      storeBytes(table, "DISKNAME", text, 0, lengths[0]);
-      packetFile.readFully(text, lengths[1]);
-      storeBytes(table, "DIRPATH", text, 0, lengths[1]);
-      packetFile.readFully(text, lengths[2]);
-      storeBytes(table, "DESC", text, 0, lengths[2]);
-      packetFile.readFully(dirFile, sizeof dirFile);
-      store(table, "DIRFILE", dirFile, DIRECTORY_DIRFILE);
-    }
-    d4append(table.data);
-    ++handled;
-    showProgress(static_cast<std::int64_t>(indexFile.position()), static_cast<std::int64_t>(indexFile.size()));
-  }
-  noteRecordLoopEnd(handled, head.count);
-  skipRecordItems(AREA_DIRECTORIES_ENTRY, head.count - handled);
-  table.close();
+    if (!indexFile.readFully(lengths, sizeof lengths)) return;
+    packetFile.readFully(text, lengths[0]);
+    storeBytes(table, "DISKNAME", text, 0, lengths[0]);
+    packetFile.readFully(text, lengths[1]);
+    storeBytes(table, "DIRPATH", text, 0, lengths[1]);
+    packetFile.readFully(text, lengths[2]);
+    storeBytes(table, "DESC", text, 0, lengths[2]);
+    packetFile.readFully(dirFile, sizeof dirFile);
+    store(table, "DIRFILE", dirFile, DIRECTORY_DIRFILE);
+  });
   return true;
 }
 
@@ -437,43 +428,32 @@ bool PacketImporter::readFileList() {
 
   unsigned char desc[maximumTextLength];
   unsigned char block[FILE_BLOCK_SIZE];
-  unsigned handled = 0;
-  while (handled < head.count && !indexFile.atEnd() && !packetFile.atEnd()) {
-    startRecord(table);
+  readEntryRecords(head, table, [&] {
     unsigned char items[2] = {};
     const std::size_t itemsRead = indexFile.read(items, sizeof items);
     if (itemsRead >= 1) table.field("ENTRYTYPE").assign(toText(static_cast<unsigned long>(items[0])));
-    if (itemsRead == sizeof items) {
-      const unsigned char entryType = items[0];
-      const unsigned char descLength = items[1];
-      packetFile.readFully(desc, descLength);
-      storeBytes(table, "DESC", desc, 0, descLength);
-      if (entryType == FILE_ENTRY_FILE) {
-        const bool whole = packetFile.readFully(block, sizeof block);
-        store(table, "DOSNAME", block, FILE_DOSNAME);
-        store(table, "SIZE", block, FILE_SIZE);
-        if (whole) {
-          const char date[9] = {'1', '9',
-                                static_cast<char>(block[FILE_YEAR.start]),
-                                static_cast<char>(block[FILE_YEAR.start + 1]),
-                                static_cast<char>(block[FILE_MONTH.start]),
-                                static_cast<char>(block[FILE_MONTH.start + 1]),
-                                static_cast<char>(block[FILE_DAY.start]),
-                                static_cast<char>(block[FILE_DAY.start + 1]),
-                                0};
-          // Stored as it stands: the assignment would take a '/' or '-' in the year's
-          // first character for a MM/DD/YY text and reorder the digits.
-          table.field("DATE").storeText(date);
-        }
-      }
-    }
-    d4append(table.data);
-    ++handled;
-    showProgress(static_cast<std::int64_t>(indexFile.position()), static_cast<std::int64_t>(indexFile.size()));
-  }
-  noteRecordLoopEnd(handled, head.count);
-  skipRecordItems(FILE_LIST_ENTRY, head.count - handled);
-  table.close();
+    if (itemsRead != sizeof items) return;
+    const unsigned char entryType = items[0];
+    const unsigned char descLength = items[1];
+    packetFile.readFully(desc, descLength);
+    storeBytes(table, "DESC", desc, 0, descLength);
+    if (entryType != FILE_ENTRY_FILE) return;
+    const bool whole = packetFile.readFully(block, sizeof block);
+    store(table, "DOSNAME", block, FILE_DOSNAME);
+    store(table, "SIZE", block, FILE_SIZE);
+    if (!whole) return;
+    const char date[9] = {'1', '9',
+                          static_cast<char>(block[FILE_YEAR.start]),
+                          static_cast<char>(block[FILE_YEAR.start + 1]),
+                          static_cast<char>(block[FILE_MONTH.start]),
+                          static_cast<char>(block[FILE_MONTH.start + 1]),
+                          static_cast<char>(block[FILE_DAY.start]),
+                          static_cast<char>(block[FILE_DAY.start + 1]),
+                          0};
+    // Stored as it stands: the assignment would take a '/' or '-' in the year's
+    // first character for a MM/DD/YY text and reorder the digits.
+    table.field("DATE").storeText(date);
+  });
   return true;
 }
 

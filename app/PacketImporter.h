@@ -74,6 +74,12 @@ class PacketImporter {
   // After the packet ended inside an entry, steps over the index items of its remaining
   // records so that the next entry's head is read where it stands.
   void skipRecordItems(std::uint8_t type, unsigned records);
+  // The record loop of every entry reader, up to closing its table: each record is
+  // appended blank and filled by readOneRecord, and the loop stops at the end of either
+  // file, so a cut packet still yields a table and is noted. A template rather than a
+  // std::function, as the file-list reader runs once per line of the packet.
+  template <typename ReadOneRecord>
+  void readEntryRecords(const EntryHead& head, Database& table, ReadOneRecord&& readOneRecord);
   // Starts the next record of a per-system table, blank.
   static void startRecord(Database& table);
   void noteRecordLoopEnd(unsigned handled, unsigned count);
