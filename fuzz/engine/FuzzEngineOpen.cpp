@@ -9,11 +9,7 @@
 // Seeds: when the first corpus directory given on the command line is empty, the target
 // fills it with tables the engine itself writes (plain, with memos, with deleted records),
 // so a run starts from valid files rather than from nothing.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,17 +19,14 @@
 #include <vector>
 
 #include "engine/d4all.h"
+#include "fuzz/ScratchDirectory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using fuzz::writeFile;
 
 fs::path workDirectory;
-
-void writeFile(const fs::path& path, const uint8_t* bytes, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-}
 
 std::vector<uint8_t> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -125,20 +118,9 @@ void writeSeeds(const fs::path& corpus) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The engine's default report waits for a key on the terminal.
     error4setReportFunction([](int, const std::string&) {});
-    std::string pattern = (fs::temp_directory_path() / "tov-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return 0;
-    workDirectory = pattern;
-    for (int i = 1; i < *argc; ++i) {
-        const char* arg = (*argv)[i];
-        if (arg[0] == '-') continue;
-        std::error_code error;
-        if (fs::is_directory(arg, error) && fs::is_empty(arg, error)) writeSeeds(arg);
-        break;
-    }
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(workDirectory, ignored);
-    });
+    workDirectory = fuzz::makeScratchDirectory("tov-fuzz");
+    if (workDirectory.empty()) return 0;
+    fuzz::seedEmptyCorpus(*argc, *argv, writeSeeds);
     return 0;
 }
 

@@ -10,14 +10,12 @@
 // Seeds: when the first corpus directory on the command line is empty, it is filled with
 // packets of the packet builder (every entry type, a cut packet, a wrong sequence).
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -26,6 +24,7 @@
 #include "app/ImportGlobals.h"
 #include "app/PacketImporter.h"
 #include "engine/d4all.h"
+#include "fuzz/ScratchDirectory.h"
 #include "support/Database.h"
 #include "support/OsCalls.h"
 #include "support/TextError.h"
@@ -34,14 +33,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fuzz::writeFile;
 
 fs::path parentDirectory;
 fs::path workDirectory;
-
-void writeFile(const fs::path& path, const std::uint8_t* bytes, std::size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-}
 
 void writeSeed(const fs::path& corpus, const std::string& name, const PacketBuilder& builder,
                std::size_t cut = static_cast<std::size_t>(-1)) {
@@ -111,22 +106,11 @@ void requireNothingOutside() {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // The engine's default report waits for a key on the terminal.
   error4setReportFunction([](int, const std::string&) {});
-  std::string pattern = (fs::temp_directory_path() / "tov-fuzz-import-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return 0;
-  parentDirectory = pattern;
+  parentDirectory = fuzz::makeScratchDirectory("tov-fuzz-import");
+  if (parentDirectory.empty()) return 0;
   workDirectory = parentDirectory / "work";
   fs::create_directory(workDirectory);
-  for (int i = 1; i < *argc; ++i) {
-    const char* arg = (*argv)[i];
-    if (arg[0] == '-') continue;
-    std::error_code error;
-    if (fs::is_directory(arg, error) && fs::is_empty(arg, error)) writeSeeds(arg);
-    break;
-  }
-  std::atexit([] {
-    std::error_code ignored;
-    fs::remove_all(parentDirectory, ignored);
-  });
+  fuzz::seedEmptyCorpus(*argc, *argv, writeSeeds);
   return 0;
 }
 
