@@ -2,17 +2,10 @@
 // raised otherwise.
 #include "forms/DataButton.h"
 
-#include <new>
-
 #include "forms/DataTable.h"
 #include "forms/DictionaryValues.h"
 #include "forms/FormClasses.h"
 #include "support/DataField.h"
-
-namespace {
-[[maybe_unused]] const bool registered =
-    (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_BUTTON, &DataButton::New), true);
-}  // namespace
 
 DataButton::DataButton(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo_)
     : DataButton(forms::describedBy(descriptor), fieldNo_) {
@@ -20,15 +13,14 @@ DataButton::DataButton(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_
 }
 
 DataButton::DataButton(const FieldDescriptor& d, std::uint16_t fieldNo_)
-    : UIW_BUTTON(d.left, d.top, d.width, nullptr, d.btfFlags, d.wofFlags, nullptr, 0, nullptr),
-      fieldNo(fieldNo_) {
+    : DataControl(d.left, d.top, d.width, nullptr, d.btfFlags, d.wofFlags, nullptr, 0, nullptr) {
+    fieldNo = fieldNo_;
     searchID = ID_DATA_BUTTON;
 }
 
 DataButton::DataButton(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
                        const UI_ITEM* objectTable, const UI_ITEM* userTable)
-    : UIW_BUTTON(0, 0, 0, nullptr, 0x21, 0x1, nullptr, 0, nullptr) {
-    fieldNo = 0;
+    : DataControl(0, 0, 0, nullptr, 0x21, 0x1, nullptr, 0, nullptr) {
     DataButton::Load(name, file, object, objectTable, userTable);
     // Each level of the kit chain sets its own identifiers again, then the class's own.
     UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
@@ -37,8 +29,6 @@ DataButton::DataButton(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* ob
     UIW_BUTTON::DataSet(text.c_str());
 }
 
-DataButton::~DataButton() = default;
-
 EVENT_TYPE DataButton::Event(const UI_EVENT& event) {
     if (event.type != EVENT_ROW_DATA) return UIW_BUTTON::Event(event);
     DataField field(DataTable::databaseOf(this)->field(fieldNo));
@@ -46,25 +36,4 @@ EVENT_TYPE DataButton::Event(const UI_EVENT& event) {
     woStatus = forms::isTrueLetter(forms::firstByte(field)) ? WOS_SELECTED : 0;
     UIW_BUTTON::DataSet(nullptr);
     return EVENT_ROW_DATA;
-}
-
-UI_NEW_FUNCTION DataButton::NewFunction() {
-    return &DataButton::New;
-}
-
-void DataButton::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                      const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    UIW_BUTTON::Load(name, file, object, objectTable, userTable);
-    if (object) object->Load(&fieldNo);
-}
-
-void DataButton::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                       const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    UIW_BUTTON::Store(name, file, object, objectTable, userTable);
-    if (object) object->Store(fieldNo);
-}
-
-UI_WINDOW_OBJECT* DataButton::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                                  const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    return new (std::nothrow) DataButton(name, file, object, objectTable, userTable);
 }

@@ -1,17 +1,10 @@
 // DataDate: a date field of the current record in the date control's own date value.
 #include "forms/DataDate.h"
 
-#include <new>
-
 #include "forms/DataTable.h"
 #include "forms/DictionaryValues.h"
 #include "forms/FormClasses.h"
 #include "support/DataField.h"
-
-namespace {
-[[maybe_unused]] const bool registered =
-    (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_DATE, &DataDate::New), true);
-}  // namespace
 
 DataDate::DataDate(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo_)
     : DataDate(forms::describedBy(descriptor), fieldNo_) {
@@ -19,15 +12,14 @@ DataDate::DataDate(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fi
 }
 
 DataDate::DataDate(const FieldDescriptor& d, std::uint16_t fieldNo_)
-    : UIW_DATE(d.left, d.top, d.width, nullptr, d.range.c_str(), d.dtfFlags, d.wofFlags, nullptr),
-      fieldNo(fieldNo_) {
+    : DataControl(d.left, d.top, d.width, nullptr, d.range.c_str(), d.dtfFlags, d.wofFlags, nullptr) {
+    fieldNo = fieldNo_;
     searchID = ID_DATA_DATE;
 }
 
 DataDate::DataDate(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
                    const UI_ITEM* userTable)
-    : UIW_DATE(0, 0, 0, nullptr, nullptr, 0, 0x804, nullptr) {
-    fieldNo = 0;
+    : DataControl(0, 0, 0, nullptr, nullptr, 0, 0x804, nullptr) {
     DataDate::Load(name, file, object, objectTable, userTable);
     // Each level of the kit chain sets its own identifiers again, then the class's own.
     UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
@@ -35,8 +27,6 @@ DataDate::DataDate(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object
     UIW_DATE::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
     searchID = ID_DATA_DATE;
 }
-
-DataDate::~DataDate() = default;
 
 EVENT_TYPE DataDate::Event(const UI_EVENT& event) {
     if (event.type != EVENT_ROW_DATA) return UIW_DATE::Event(event);
@@ -46,25 +36,4 @@ EVENT_TYPE DataDate::Event(const UI_EVENT& event) {
     date.Import(value.year(), static_cast<int>(value.month()), static_cast<int>(value.day()), 0, 0, 0, 0);
     UIW_DATE::DataSet(&date);
     return EVENT_ROW_DATA;
-}
-
-UI_NEW_FUNCTION DataDate::NewFunction() {
-    return &DataDate::New;
-}
-
-void DataDate::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-                    const UI_ITEM* userTable) {
-    UIW_DATE::Load(name, file, object, objectTable, userTable);
-    if (object) object->Load(&fieldNo);
-}
-
-void DataDate::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                     const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    UIW_DATE::Store(name, file, object, objectTable, userTable);
-    if (object) object->Store(fieldNo);
-}
-
-UI_WINDOW_OBJECT* DataDate::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                                const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    return new (std::nothrow) DataDate(name, file, object, objectTable, userTable);
 }

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <new>
-
 #include "forms/DataTable.h"
 #include "forms/DictionaryValues.h"
 #include "forms/FormClasses.h"
@@ -32,26 +30,20 @@ int leadingInteger(DataField& field) {
 
 }  // namespace
 
-namespace {
-[[maybe_unused]] const bool registered =
-    (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_INTEGER, &DataInteger::New), true);
-}  // namespace
-
 DataInteger::DataInteger(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo_)
     : DataInteger(forms::describedBy(descriptor), fieldNo_) {
     descriptor.reset();
 }
 
 DataInteger::DataInteger(const FieldDescriptor& d, std::uint16_t fieldNo_)
-    : UIW_INTEGER(d.left, d.top, d.width, nullptr, d.range.c_str(), d.nmfFlags, d.wofFlags, nullptr),
-      fieldNo(fieldNo_) {
+    : DataControl(d.left, d.top, d.width, nullptr, d.range.c_str(), d.nmfFlags, d.wofFlags, nullptr) {
+    fieldNo = fieldNo_;
     searchID = ID_DATA_INTEGER;
 }
 
 DataInteger::DataInteger(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
                          const UI_ITEM* objectTable, const UI_ITEM* userTable)
-    : UIW_INTEGER(0, 0, 0, nullptr, nullptr, 0, 0x804, nullptr) {
-    fieldNo = 0;
+    : DataControl(0, 0, 0, nullptr, nullptr, 0, 0x804, nullptr) {
     DataInteger::Load(name, file, object, objectTable, userTable);
     // Each level of the kit chain sets its own identifiers again, then the class's own.
     UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
@@ -60,8 +52,6 @@ DataInteger::DataInteger(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* 
     searchID = ID_DATA_INTEGER;
 }
 
-DataInteger::~DataInteger() = default;
-
 EVENT_TYPE DataInteger::Event(const UI_EVENT& event) {
     if (event.type != EVENT_ROW_DATA) return UIW_INTEGER::Event(event);
     DataField field(DataTable::databaseOf(this)->field(fieldNo));
@@ -69,25 +59,4 @@ EVENT_TYPE DataInteger::Event(const UI_EVENT& event) {
         field.type() == 'L' ? (forms::isTrueLetter(forms::firstByte(field)) ? 1 : 0) : leadingInteger(field);
     UIW_INTEGER::DataSet(&value);
     return EVENT_ROW_DATA;
-}
-
-UI_NEW_FUNCTION DataInteger::NewFunction() {
-    return &DataInteger::New;
-}
-
-void DataInteger::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                       const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    UIW_INTEGER::Load(name, file, object, objectTable, userTable);
-    if (object) object->Load(&fieldNo);
-}
-
-void DataInteger::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                        const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    UIW_INTEGER::Store(name, file, object, objectTable, userTable);
-    if (object) object->Store(fieldNo);
-}
-
-UI_WINDOW_OBJECT* DataInteger::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                                   const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    return new (std::nothrow) DataInteger(name, file, object, objectTable, userTable);
 }

@@ -3,17 +3,10 @@
 
 #include <string>
 
-#include <new>
-
 #include "forms/DataTable.h"
 #include "forms/DictionaryValues.h"
 #include "forms/FormClasses.h"
 #include "support/DataField.h"
-
-namespace {
-[[maybe_unused]] const bool registered =
-    (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_STRING, &DataString::New), true);
-}  // namespace
 
 DataString::DataString(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_t fieldNo_)
     : DataString(forms::describedBy(descriptor), fieldNo_) {
@@ -21,15 +14,14 @@ DataString::DataString(std::unique_ptr<FieldDescriptor> descriptor, std::uint16_
 }
 
 DataString::DataString(const FieldDescriptor& d, std::uint16_t fieldNo_)
-    : UIW_STRING(d.left, d.top, d.width, nullptr, d.width, d.stfFlags, d.wofFlags, nullptr),
-      fieldNo(fieldNo_) {
+    : DataControl(d.left, d.top, d.width, nullptr, d.width, d.stfFlags, d.wofFlags, nullptr) {
+    fieldNo = fieldNo_;
     searchID = ID_DATA_STRING;
 }
 
 DataString::DataString(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
                        const UI_ITEM* objectTable, const UI_ITEM* userTable)
-    : UIW_STRING(0, 0, 0, nullptr, -1, 0, 0x804, nullptr) {
-    fieldNo = 0;
+    : DataControl(0, 0, 0, nullptr, -1, 0, 0x804, nullptr) {
     DataString::Load(name, file, object, objectTable, userTable);
     // Each level of the kit chain sets its own identifiers again, then the class's own.
     UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
@@ -38,33 +30,10 @@ DataString::DataString(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* ob
     UIW_STRING::DataSet(text, -1);
 }
 
-DataString::~DataString() = default;
-
 EVENT_TYPE DataString::Event(const UI_EVENT& event) {
     if (event.type != EVENT_ROW_DATA) return UIW_STRING::Event(event);
     DataField field(DataTable::databaseOf(this)->field(fieldNo));
     const std::string text = field.str();
     UIW_STRING::DataSet(text, -1);
     return EVENT_ROW_DATA;
-}
-
-UI_NEW_FUNCTION DataString::NewFunction() {
-    return &DataString::New;
-}
-
-void DataString::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                      const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    UIW_STRING::Load(name, file, object, objectTable, userTable);
-    if (object) object->Load(&fieldNo);
-}
-
-void DataString::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                       const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    UIW_STRING::Store(name, file, object, objectTable, userTable);
-    if (object) object->Store(fieldNo);
-}
-
-UI_WINDOW_OBJECT* DataString::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                                  const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    return new (std::nothrow) DataString(name, file, object, objectTable, userTable);
 }

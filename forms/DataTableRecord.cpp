@@ -2,20 +2,13 @@
 // that moves the table to the row's record and fills every control from it.
 #include "forms/DataTableRecord.h"
 
-#include <new>
-
 #include "forms/DataTable.h"
 #include "forms/FieldDictionary.h"
 #include "forms/FormClasses.h"
 
-namespace {
-[[maybe_unused]] const bool registered =
-    (UI_WINDOW_OBJECT::RegisterClass(ID_DATA_TABLE_RECORD, &DataTableRecord::New), true);
-}  // namespace
-
 DataTableRecord::DataTableRecord(Database* database_, int width, int height, USER_FUNCTION userFunction_,
                                  UIF_FLAGS woFlags_)
-    : UIW_TABLE_RECORD(width, height, userFunction_, woFlags_), database(database_) {
+    : FormClass(width, height, userFunction_, woFlags_), database(database_) {
     if (database != nullptr) {
         FieldDictionary dictionary(database->fileName);
         for (int number = 1; number <= d4numFields(database->data); ++number)
@@ -26,15 +19,13 @@ DataTableRecord::DataTableRecord(Database* database_, int width, int height, USE
 
 DataTableRecord::DataTableRecord(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
                                  const UI_ITEM* objectTable, const UI_ITEM* userTable)
-    : UIW_TABLE_RECORD(0, 0, nullptr, 0) {
+    : FormClass(0, 0, nullptr, 0) {
     DataTableRecord::Load(name, file, object, objectTable, userTable);
     UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
     UIW_WINDOW::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
     UIW_TABLE_RECORD::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
     searchID = ID_DATA_TABLE_RECORD;
 }
-
-DataTableRecord::~DataTableRecord() = default;
 
 EVENT_TYPE DataTableRecord::Event(const UI_EVENT& event) {
     if (event.type != EVENT_ROW_DATA) return UIW_TABLE_RECORD::Event(event);
@@ -48,23 +39,4 @@ EVENT_TYPE DataTableRecord::Event(const UI_EVENT& event) {
         child->Event(request);
     }
     return EVENT_ROW_DATA;
-}
-
-UI_NEW_FUNCTION DataTableRecord::NewFunction() {
-    return &DataTableRecord::New;
-}
-
-void DataTableRecord::Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                           const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    UIW_TABLE_RECORD::Load(name, file, object, objectTable, userTable);
-}
-
-void DataTableRecord::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                            const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    UIW_TABLE_RECORD::Store(name, file, object, objectTable, userTable);
-}
-
-UI_WINDOW_OBJECT* DataTableRecord::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                                       const UI_ITEM* objectTable, const UI_ITEM* userTable) {
-    return new (std::nothrow) DataTableRecord(name, file, object, objectTable, userTable);
 }

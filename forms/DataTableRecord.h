@@ -3,29 +3,22 @@
 // record and has every control show its field.
 #pragma once
 
+#include "forms/DataControl.h"
+#include "forms/FormClasses.h"
 #include "kit/UIW_TABLE_RECORD.h"
 #include "support/Database.h"
 
-class DataTableRecord : public UIW_TABLE_RECORD {
+class DataTableRecord : public FormClass<DataTableRecord, UIW_TABLE_RECORD, ID_DATA_TABLE_RECORD> {
 public:
     // Builds the controls from the table's dictionary. The Database is borrowed.
     DataTableRecord(Database* database, int width, int height, USER_FUNCTION userFunction, UIF_FLAGS woFlags);
     // From the kit's storage: the kit base's data (the controls among its children).
     DataTableRecord(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
                     const UI_ITEM* userTable);
-    ~DataTableRecord() override;
 
     // A row request (EVENT_ROW_DATA, the row's index from 0 as raw code) shows record
     // index + 1; everything else is the kit row's.
     EVENT_TYPE Event(const UI_EVENT& event) override;
-    UI_NEW_FUNCTION NewFunction() override;
-    void Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-              const UI_ITEM* userTable) override;
-    void Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-               const UI_ITEM* userTable) override;
-    // NULL when no memory is left.
-    static UI_WINDOW_OBJECT* New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                                 const UI_ITEM* objectTable, const UI_ITEM* userTable);
 
     // Borrowed; refreshed from the parent table on every row request. Not stored.
     Database* database = nullptr;
