@@ -157,7 +157,7 @@ void UIW_TABLE::Draw(UI_PAINTER& painter) {
   for (UI_WINDOW_OBJECT* child : children)
     if ((child->woFlags & WOF_SUPPORT_OBJECT) && child->laidOut) {
       UI_PAINTER sub = own.Sub(child->trueRegion);
-      child->Draw(sub);
+      child->Paint(sub);
     }
   UIW_TABLE_RECORD* record = Record();
   if (!record || records == 0) return;
@@ -178,7 +178,7 @@ void UIW_TABLE::Draw(UI_PAINTER& painter) {
     // The row's colour runs the whole width, past the template's own width.
     line.Fill(line.clip(), ' ', record->drawAsCurrent ? kitColour::LIST_CURRENT
                                   : (record->drawAsSelected ? kitColour::LIST_SELECTED : kitColour::LIST));
-    record->Draw(line);
+    record->Paint(line);
   }
   record->drawAsCurrent = record->drawAsSelected = false;
 }

@@ -51,6 +51,6 @@ void UIW_TABLE_HEADER::Draw(UI_PAINTER& painter) {
   own.Fill(trueRegion, ' ', kitColour::HEADER);
   for (UI_WINDOW_OBJECT* child : children) {
     if (!child->laidOut) continue;
-    child->Draw(own);
+    child->Paint(own);
   }
 }

@@ -48,6 +48,6 @@ void UIW_TABLE_RECORD::Draw(UI_PAINTER& painter) {
   for (UI_WINDOW_OBJECT* child : children) {
     if (!child->laidOut) continue;
     UI_PAINTER sub = own.Sub(child->trueRegion);
-    child->Draw(sub);
+    child->Paint(sub);
   }
 }

@@ -125,7 +125,7 @@ void UIW_VT_LIST::Draw(UI_PAINTER& painter) {
     if (!child->laidOut || child->trueRegion.top < clientRegion.top || child->trueRegion.top > clientRegion.bottom)
       continue;
     UI_PAINTER item = client.Sub(child->trueRegion);
-    child->Draw(item);
+    child->Paint(item);
   }
 }
 

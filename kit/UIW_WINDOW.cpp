@@ -231,7 +231,7 @@ void UIW_WINDOW::DrawChildren(UI_PAINTER& painter) {
     if (!child->laidOut) continue;
     UI_PAINTER sub = client.Sub(child->trueRegion);
     if (child->woFlags & WOF_NON_FIELD_REGION) sub = painter.Sub(child->trueRegion);
-    child->Draw(sub);
+    child->Paint(sub);
   }
 }
 

@@ -71,6 +71,8 @@ class UI_PAINTER {
   CellGrid& grid() { return *gridp_; }
   // The colour of the table row or header being drawn (0: none); the row's objects take it.
   std::uint8_t rowColour = 0;
+  // The logical font of the object drawing; every cell written takes it.
+  std::uint8_t font = 0;
   const UI_REGION& clip() const { return clip_; }
   // A painter for a part of this one's region.
   UI_PAINTER Sub(const UI_REGION& region) const {
@@ -80,7 +82,7 @@ class UI_PAINTER {
   }
 
   void Put(int x, int y, unsigned char ch, std::uint8_t colour, std::uint8_t attr = 0) {
-    if (clip_.Contains(x, y)) gridp_->at(x, y) = Cell{ch, colour, attr};
+    if (clip_.Contains(x, y)) gridp_->at(x, y) = Cell{ch, colour, attr, font};
   }
   void Text(int x, int y, const std::string& text, std::uint8_t colour, std::uint8_t attr = 0,
             int maxWidth = -1) {
@@ -91,7 +93,7 @@ class UI_PAINTER {
   void Fill(const UI_REGION& region, unsigned char ch, std::uint8_t colour) {
     UI_REGION r = region.Intersect(clip_);
     for (int y = r.top; y <= r.bottom; ++y)
-      for (int x = r.left; x <= r.right; ++x) gridp_->at(x, y) = Cell{ch, colour, 0};
+      for (int x = r.left; x <= r.right; ++x) gridp_->at(x, y) = Cell{ch, colour, 0, font};
   }
   void Frame(const UI_REGION& region, std::uint8_t colour, bool doubleLine) {
     if (region.Width() < 2 || region.Height() < 2) return;

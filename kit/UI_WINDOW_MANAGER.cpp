@@ -201,6 +201,7 @@ void UI_WINDOW_MANAGER::Refresh(bool force) {
         auto* framed = dynamic_cast<UIW_WINDOW*>(window);
         if (framed && std::find(frames.begin(), frames.end(), window) != frames.end()) {
           UI_PAINTER painter = screen.Sub(window->trueRegion);
+          painter.font = static_cast<std::uint8_t>(framed->Font());
           framed->DrawFrame(painter);
           drawing = true;
         }
@@ -209,14 +210,14 @@ void UI_WINDOW_MANAGER::Refresh(bool force) {
       drawing = true;
       UI_PAINTER painter = screen.Sub(window->trueRegion);
       try {
-        window->Draw(painter);
+        window->Paint(painter);
       } catch (...) {
         // From now on the window is drawn as an empty frame: the exception goes on to its
         // handler, which shows it in a dialog that must be able to draw the screen.
         window->drawFailed = true;
         if (containDrawFailures > 0) {
           UI_PAINTER again = screen.Sub(window->trueRegion);
-          window->Draw(again);
+          window->Paint(again);
           continue;
         }
         Invalidate();

@@ -243,6 +243,12 @@ void UI_WINDOW_OBJECT::Layout(const UI_REGION& region) {
 
 void UI_WINDOW_OBJECT::Draw(UI_PAINTER&) {}
 
+void UI_WINDOW_OBJECT::Paint(const UI_PAINTER& painter) {
+  UI_PAINTER own = painter;
+  own.font = static_cast<std::uint8_t>(font);
+  Draw(own);
+}
+
 UI_WINDOW_OBJECT* UI_WINDOW_OBJECT::TopWindow() {
   UI_WINDOW_OBJECT* object = this;
   while (object->parent) object = object->parent;
@@ -288,7 +294,7 @@ void UI_WINDOW_OBJECT::RedrawNow() {
     if (auto* window = dynamic_cast<UIW_WINDOW*>(ancestor)) clip = clip.Intersect(window->clientRegion);
   }
   UI_PAINTER painter(display->grid, clip);
-  Draw(painter);
+  Paint(painter);
   windowManager->PlaceCursor();
   display->flush();
 }

@@ -125,6 +125,9 @@ class UI_WINDOW_OBJECT {
   // Layout and drawing. Layout places the object in the region that its parent gives it.
   virtual void Layout(const UI_REGION& region);
   virtual void Draw(UI_PAINTER& painter);
+  // Draws the object with a painter of its own that carries the object's logical font, so
+  // the cells it writes say which font drew them; parents draw their children through it.
+  void Paint(const UI_PAINTER& painter);
   // Draws the object alone at once and flushes, when it is visible in the front window;
   // otherwise asks for the next full redraw. Used where a change must show at once.
   void RedrawNow();

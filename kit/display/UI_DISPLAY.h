@@ -9,11 +9,14 @@
 #include <vector>
 
 // One character cell: a code page 437 byte, a colour (foreground in the low four bits,
-// background in the high four, the PC's sixteen colours) and attribute bits.
+// background in the high four, the PC's sixteen colours), attribute bits, and the logical
+// font of the object that drew it (an index into the display's font table), so that the
+// graphics display can draw a run of text in the font its object asked for.
 struct Cell {
   unsigned char ch = ' ';
   std::uint8_t colour = 0x07;
   std::uint8_t attr = 0;
+  std::uint8_t font = 0;
   bool operator==(const Cell&) const = default;
 };
 

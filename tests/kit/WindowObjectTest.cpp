@@ -212,6 +212,27 @@ TEST_F(WindowObjectTest, FontIsKeptAndTheDisplaysFontTableStartsWithFontTwo) {
   EXPECT_EQ(display->fontTable[3].font, 2);
 }
 
+// The graphics display draws each run of cells in the font of the object that drew it.
+TEST_F(WindowObjectTest, CellsCarryTheLogicalFontOfTheObjectThatDrewThem) {
+  auto* window = new UIW_WINDOW(0, 0, 40, 10);
+  auto* fixed = new UIW_STRING(1, 1, 10, "fixed");
+  fixed->Font(FNT_FIXED_FONT);
+  auto* dialog = new UIW_STRING(1, 3, 10, "dialog");
+  window->Add(fixed);
+  window->Add(dialog);
+  windows()->Add(window);
+  refresh();
+  const CellGrid& grid = display->grid;
+  EXPECT_EQ(grid.at(fixed->trueRegion.left, fixed->trueRegion.top).font, FNT_FIXED_FONT);
+  EXPECT_EQ(grid.at(dialog->trueRegion.left, dialog->trueRegion.top).font, FNT_DIALOG_FONT);
+  EXPECT_EQ(grid.at(0, 0).font, FNT_DIALOG_FONT);  // the window's frame
+  EXPECT_EQ(grid.at(79, 24).font, FNT_SYSTEM_FONT);  // the desktop
+
+  fixed->Font(FNT_SMALL_FONT);
+  fixed->RedrawNow();
+  EXPECT_EQ(grid.at(fixed->trueRegion.left, fixed->trueRegion.top).font, FNT_SMALL_FONT);
+}
+
 TEST_F(WindowObjectTest, WindowDeletesSupportObjectsFirstThenChildrenInOrder) {
   static std::vector<std::string> order;
   static std::vector<bool> parentDestroying;
