@@ -34,6 +34,8 @@ constexpr EVENT_TYPE EVENT_CONTINUE = -7;
 constexpr EVENT_TYPE E_KEY = -20001;     // input: a key (input.key, input.modifiers)
 constexpr EVENT_TYPE E_MOUSE = -20002;   // input: the mouse (input.x, input.y, button, action)
 constexpr EVENT_TYPE E_RESIZE = -20003;  // the screen changed size; everything is drawn again
+// The desktop window was closed: an exit request, as closing the main window is.
+constexpr EVENT_TYPE E_EXIT_REQUEST = -20004;
 // What a handler answers for an event it did not take, so that its container may.
 constexpr EVENT_TYPE S_UNKNOWN = -20000;
 

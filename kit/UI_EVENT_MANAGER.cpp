@@ -46,6 +46,10 @@ bool UI_EVENT_MANAGER::PollInput(int timeoutMs) {
     Put(event, Q_END);
     return true;
   }
+  if (input.type == InputEvent::CLOSE) {
+    Put(UI_EVENT(E_EXIT_REQUEST), Q_END);
+    return true;
+  }
   for (UI_DEVICE* device : devices)
     if (device->Translate(input, *this)) return true;
   // Without a keyboard device the interrupt must still end the program.

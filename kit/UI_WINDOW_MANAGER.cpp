@@ -103,6 +103,10 @@ EVENT_TYPE UI_WINDOW_MANAGER::Event(const UI_EVENT& event) {
       return EVENT_EXIT;
     case EVENT_NO_WINDOW:
       return EVENT_NO_WINDOW;
+    case E_EXIT_REQUEST:
+      // The exit function decides, whichever window is in front.
+      if (!exitFunction) return EVENT_EXIT;
+      return exitFunction(display, eventManager, this);
     default:
       break;
   }

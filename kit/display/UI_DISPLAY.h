@@ -99,6 +99,7 @@ struct InputEvent {
     MOUSE,      // x, y (cells), button (1 left, 2 middle, 3 right), action
     RESIZE,     // width, height: the grid has been resized, everything must be drawn again
     INTERRUPT,  // Ctrl-C, Ctrl-Break, SIGINT, SIGHUP, SIGTERM: the program must end
+    CLOSE,      // the user closed the desktop window: a request to end, which may be refused
   };
   enum MouseAction { PRESS, RELEASE, MOVE, WHEEL_UP, WHEEL_DOWN };
   Type type = NONE;

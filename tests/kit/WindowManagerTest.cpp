@@ -108,6 +108,28 @@ TEST_F(WindowManagerTest, LoopGoesOnUntilTheExitFunctionAnswersExit) {
   EXPECT_EQ(exitCalls, 2);
 }
 
+// Closing the desktop window asks the exit function, even with another window in front.
+TEST_F(WindowManagerTest, ClosingTheDesktopWindowIsAnExitRequest) {
+  auto* main = new UIW_WINDOW(0, 0, 10, 5);
+  windows()->Add(main);
+  windows()->mainWindow = main;
+  windows()->Add(new UIW_WINDOW(20, 0, 10, 5));
+  windows()->exitFunction = openAnotherWindow;
+  InputEvent close;
+  close.type = InputEvent::CLOSE;
+  display->push(close);
+  display->push(close);
+  EXPECT_EQ(run(), EVENT_EXIT);  // the script's end
+  EXPECT_EQ(exitCalls, 2);
+  EXPECT_EQ(windows()->windows.size(), 4u);
+  EXPECT_STREQ(static_cast<const char*>(windows()->First()->Information(INFO_GET_TEXT, nullptr)), "Exit?");
+
+  windows()->exitFunction = nullptr;
+  display->push(close);
+  EXPECT_EQ(run(), EVENT_EXIT);
+  EXPECT_EQ(windows()->windows.size(), 4u);
+}
+
 TEST_F(WindowManagerTest, ExitEventEndsTheLoopWithoutTheExitFunction) {
   auto* main = new UIW_WINDOW(0, 0, 10, 5);
   windows()->Add(main);
