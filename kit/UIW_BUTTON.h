@@ -41,6 +41,7 @@ class UIW_BUTTON : public UI_WINDOW_OBJECT {
   void Draw(UI_PAINTER& painter) override;
   int HotKey() const override;
   EVENT_TYPE Press(const UI_EVENT& event) override;
+  bool IsCommand() const override { return true; }
   // The label without '&'.
   std::string Label() const;
 

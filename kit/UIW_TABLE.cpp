@@ -206,6 +206,9 @@ EVENT_TYPE UIW_TABLE::Event(const UI_EVENT& event) {
   if (event.type == E_KEY) {
     const InputEvent& input = event.input;
     if (input.modifiers & (MOD_ALT | MOD_CTRL)) return S_UNKNOWN;
+    // Left and Right belong to the table even when it has nothing to scroll: the focus must
+    // not leave it for objects the user cannot see as current.
+    if (input.key == KEY_LEFT_ARROW || input.key == KEY_RIGHT_ARROW) return event.type;
     if (records <= 0) return S_UNKNOWN;
     switch (input.key) {
       case KEY_UP_ARROW: Scroll(-1); return event.type;

@@ -149,6 +149,10 @@ EVENT_TYPE UIW_VT_LIST::Event(const UI_EVENT& event) {
       case KEY_PAGE_DOWN: MoveTo(index + visible); return event.type;
       case KEY_HOME_KEY: MoveTo(0); return event.type;
       case KEY_END_KEY: MoveTo(count - 1); return event.type;
+      case KEY_LEFT_ARROW:
+      case KEY_RIGHT_ARROW:
+        // Items are as wide as the list: nothing to scroll, and the focus stays in the list.
+        return event.type;
       case KEY_ENTER:
       case ' ':
         return current ? current->Press(event) : S_UNKNOWN;

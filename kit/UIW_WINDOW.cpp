@@ -10,6 +10,7 @@
 #include "kit/UI_WINDOW_MANAGER.h"
 #include "kit/UIW_SCROLL_BAR.h"
 #include "kit/UIW_TABLE_RECORD.h"
+#include "kit/UIW_VT_LIST.h"
 
 UIW_WINDOW::UIW_WINDOW(int left, int top, int width, int height, UIF_FLAGS woFlags_,
                        UIF_FLAGS woAdvancedFlags_)
@@ -354,12 +355,12 @@ EVENT_TYPE UIW_WINDOW::HandleKey(const UI_EVENT& event) {
   if ((input.modifiers & MOD_ALT) && key > 0 && key < 256 && std::isalnum(key)) {
     // Alt with the underlined letter presses that button, wherever it stands in the window.
     if (parent) return S_UNKNOWN;
+    // The focus stays where it was, so that Enter afterwards acts on what the user left
+    // current; only a list shows which of its items was pressed.
     int letter = std::tolower(key);
     UI_WINDOW_OBJECT* found = FindHotKey(letter);
     if (!found) return S_UNKNOWN;
-    for (UI_WINDOW_OBJECT* object = found; object->parent; object = object->parent) {
-      if (auto* window = dynamic_cast<UIW_WINDOW*>(object->parent)) window->SetCurrent(object);
-    }
+    if (auto* list = dynamic_cast<UIW_VT_LIST*>(found->parent)) list->SetCurrent(found);
     return found->Press(event);
   }
   return S_UNKNOWN;
@@ -370,6 +371,7 @@ EVENT_TYPE UIW_WINDOW::HandleMouse(const UI_EVENT& event) {
   if (input.action == InputEvent::RELEASE || input.action == InputEvent::MOVE) return event.type;
   UI_WINDOW_OBJECT* target = ObjectAt(input.x, input.y);
   if (target == this) return S_UNKNOWN;
-  if (input.action == InputEvent::PRESS && target->IsSelectable()) SetCurrent(target);
+  if (input.action == InputEvent::PRESS && target->IsSelectable() && !target->IsCommand())
+    SetCurrent(target);
   return target->Event(event);
 }

@@ -46,7 +46,10 @@ constexpr std::uint8_t BUTTON_CURRENT_HOTKEY = 0x1E;
 constexpr std::uint8_t BUTTON_DOWN = 0x0F;
 constexpr std::uint8_t LIST = 0x70;
 constexpr std::uint8_t LIST_CURRENT = 0x1F;     // the current item of the focused list
-constexpr std::uint8_t LIST_SELECTED = 0x3F;    // the current item of a list without focus
+// The current item of a list without focus: grey on dark grey, apart from the focused row
+// and from the cyan header in colour, and plain beside the bold focused row and the reversed
+// list on a monochrome terminal.
+constexpr std::uint8_t LIST_SELECTED = 0x87;
 constexpr std::uint8_t HEADER = 0x30;
 constexpr std::uint8_t SCROLL = 0x70;
 constexpr std::uint8_t SCROLL_THUMB = 0x30;

@@ -302,7 +302,8 @@ void UI_WINDOW_OBJECT::RedrawNow() {
 bool UI_WINDOW_OBJECT::CursorPosition(int*, int*) const { return false; }
 
 bool UI_WINDOW_OBJECT::IsSelectable() const {
-  return !(woFlags & (WOF_NON_SELECTABLE | WOF_SUPPORT_OBJECT)) &&
+  // A view-only object takes no input, so the focus there would show nothing and swallow keys.
+  return !(woFlags & (WOF_NON_SELECTABLE | WOF_SUPPORT_OBJECT | WOF_VIEW_ONLY)) &&
          !(woAdvancedFlags & WOAF_NON_CURRENT);
 }
 

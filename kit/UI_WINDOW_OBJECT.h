@@ -148,6 +148,9 @@ class UI_WINDOW_OBJECT {
   virtual int HotKey() const { return 0; }
   // What Enter or the hot key does to the object; buttons press.
   virtual EVENT_TYPE Press(const UI_EVENT& event);
+  // Whether a press by the mouse or the hot key runs the object and leaves the focus where it
+  // was (buttons), instead of making it current.
+  virtual bool IsCommand() const { return false; }
   // Whether the object may be a child of a window that fills the free part of its parent.
   virtual bool FillsRegion() const { return false; }
   // Called when the object becomes (or stops being) its parent's current object.

@@ -4,6 +4,8 @@
 // the terminal given back on every way the program can end.
 #include "kit/display/TextDisplay.h"
 
+#include "kit/UI_PAINTER.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -244,6 +246,28 @@ TEST_F(TextDisplayTest, MonochromeTerminalShowsHighlightInReverse) {
   ASSERT_NE(n, std::string::npos);
   EXPECT_TRUE(reverseAt(out, r)) << out;
   EXPECT_FALSE(reverseAt(out, n)) << out;
+}
+
+TEST_F(TextDisplayTest, MonochromeTerminalTellsTheListsCurrentRowsAndHeaderApart) {
+  open("xterm-mono");
+  // The current row of a list without the focus must differ from the focused current row
+  // (bold) and from the header and the other rows (reverse). Letters that no escape holds.
+  std::string out = show(0, 0, "x", kitColour::LIST_CURRENT);
+  out += show(1, 0, "y", kitColour::LIST_SELECTED);
+  out += show(2, 0, "z", kitColour::HEADER);
+  size_t focused = out.rfind('x'), unfocused = out.rfind('y'), header = out.rfind('z');
+  ASSERT_NE(focused, std::string::npos);
+  ASSERT_NE(unfocused, std::string::npos);
+  ASSERT_NE(header, std::string::npos);
+  EXPECT_TRUE(reverseAt(out, header)) << out;
+  EXPECT_FALSE(reverseAt(out, unfocused)) << out;
+  EXPECT_FALSE(reverseAt(out, focused)) << out;
+  EXPECT_NE(out.rfind("\x1b[1m", focused), std::string::npos) << out;
+  // Between the bold x and the y the attributes are reset, and y is not made bold again.
+  size_t reset = out.rfind("\x1b[m", unfocused);
+  ASSERT_NE(reset, std::string::npos);
+  EXPECT_GT(reset, focused) << out;
+  EXPECT_EQ(out.substr(reset, unfocused - reset).find("1m"), std::string::npos) << out;
 }
 
 TEST_F(TextDisplayTest, KeysAndMouseFromTheTerminal) {

@@ -106,8 +106,9 @@ TEST_F(WindowObjectTest, AltWithTheUnderlinedLetterPressesTheButtonAnywhere) {
   UI_EVENT event;
   ASSERT_EQ(events()->Get(event, Q_NO_POLL), 0);
   EXPECT_EQ(event.type, 10102);
+  // The focus stays on the field; the list only shows which item was pressed.
   auto* list = findChild<UIW_VT_LIST>(window, "A_LIST");
-  EXPECT_EQ(window->current, list);
+  EXPECT_EQ(window->current, findChild<UIW_STRING>(window, "NAME_STRING"));
   EXPECT_EQ(list->CurrentIndex(), 1);
   windows()->Event(key('z', MOD_ALT));
   EXPECT_EQ(events()->Count(), 0u);
