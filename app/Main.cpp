@@ -59,8 +59,8 @@ int UI_APPLICATION::Main() {
   UI_WINDOW_OBJECT::errorSystem = new (std::nothrow) UI_ERROR_SYSTEM;
   setFixedFont(display);
 
-  // While the display owns the screen the engine's console report must give the screen
-  // back first, and the support library's beep sounds through the display.
+  // The engine's console report is shown by the kit, inside the display while windows can be
+  // shown; the support library's beep sounds through the display.
   error4setReportFunction([](int, const std::string& text) { UI_APPLICATION::showConsoleReport(text); });
   setBeepHook([](unsigned frequencyHz, unsigned durationMs) {
     if (UI_WINDOW_OBJECT::display) UI_WINDOW_OBJECT::display->beep(frequencyHz, durationMs);

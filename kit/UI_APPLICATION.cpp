@@ -1,9 +1,8 @@
 // The application object: builds the display, the event manager with its devices and the
-// window manager, runs the event loop, and shows console reports over the screen.
+// window manager, runs the event loop, and hands console reports to the kit's report window.
 #include "kit/UI_APPLICATION.h"
 
-#include <cstdio>
-
+#include "kit/UI_CONSOLE_REPORT.h"
 #include "kit/UI_EVENT_MANAGER.h"
 #include "kit/UI_WINDOW_MANAGER.h"
 #include "kit/UI_WINDOW_OBJECT.h"
@@ -53,14 +52,4 @@ EVENT_TYPE UI_APPLICATION::Control() {
   return code;
 }
 
-void UI_APPLICATION::showConsoleReport(const std::string& text) {
-  if (!current || !current->display) {
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
-    return;
-  }
-  current->display->showConsoleReport(text);
-  // Drawn again at the next idle moment, not here: a report raised while a window is being
-  // drawn would otherwise draw that window again inside the report, and report again.
-  if (current->windowManager) current->windowManager->Invalidate();
-}
+void UI_APPLICATION::showConsoleReport(const std::string& text) { UI_CONSOLE_REPORT::Show(text); }

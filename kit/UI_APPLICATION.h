@@ -25,9 +25,9 @@ class UI_APPLICATION {
   // EVENT_NO_WINDOW, and answers that code.
   EVENT_TYPE Control();
 
-  // Shows a console report (the data engine's failures) while the display owns the screen:
-  // the screen is given back to the terminal, the text printed, a key awaited, the screen
-  // taken again. Without an application the text goes to standard error.
+  // Shows a console report (the data engine's failures): inside the display as a modal
+  // message window while windows can be shown (UI_CONSOLE_REPORT), else the display's own
+  // way, and without a display on standard error.
   static void showConsoleReport(const std::string& text);
 
   int argc;

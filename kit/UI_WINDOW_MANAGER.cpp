@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "kit/UI_CONSOLE_REPORT.h"
 #include "kit/UI_EVENT_MANAGER.h"
 #include "kit/UIW_WINDOW.h"
 
@@ -14,6 +15,7 @@ UI_WINDOW_MANAGER::UI_WINDOW_MANAGER(UI_DISPLAY* display_, UI_EVENT_MANAGER* eve
     : display(display_), eventManager(eventManager_), exitFunction(exitFunction_) {}
 
 UI_WINDOW_MANAGER::~UI_WINDOW_MANAGER() {
+  closing = true;
   mainWindow = nullptr;
   while (!windows.empty()) {
     UI_WINDOW_OBJECT* window = windows.front();
@@ -180,56 +182,72 @@ void UI_WINDOW_MANAGER::Refresh(bool force) {
   if (!display) return;
   bool drew = false;
   if (dirty || force) {
-    bool whole = force || dirtyAll;
-    std::list<UI_WINDOW_OBJECT*> changed, frames;
-    changed.swap(dirtyWindows_);
-    frames.swap(dirtyFrames_);
-    dirty = dirtyAll = false;
     drew = true;
-    ++redraws;
-    // A window that moved or changed size uncovers what lay behind it: all is drawn again.
-    for (UI_WINDOW_OBJECT* window : windows) {
-      UI_REGION before = window->trueRegion;
-      bool wasLaidOut = window->laidOut;
-      window->Layout(window->relative);
-      if (!wasLaidOut || before != window->trueRegion) whole = true;
-    }
-    CellGrid& grid = display->grid;
-    UI_PAINTER screen(grid, UI_REGION::FromSize(0, 0, grid.width(), grid.height()));
-    if (whole) screen.Fill(screen.clip(), kitColour::DESKTOP_CHAR, kitColour::DESKTOP);
-    bool drawing = whole;
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-      UI_WINDOW_OBJECT* window = *it;
-      // From the backmost changed window on, every window in front of it is drawn again.
-      if (!drawing && std::find(changed.begin(), changed.end(), window) == changed.end()) {
-        auto* framed = dynamic_cast<UIW_WINDOW*>(window);
-        if (framed && std::find(frames.begin(), frames.end(), window) != frames.end()) {
-          UI_PAINTER painter = screen.Sub(window->trueRegion);
-          painter.font = static_cast<std::uint8_t>(framed->Font());
-          framed->DrawFrame(painter);
-          drawing = true;
-        }
-        continue;
-      }
-      drawing = true;
-      UI_PAINTER painter = screen.Sub(window->trueRegion);
-      try {
-        window->Paint(painter);
-      } catch (...) {
-        // From now on the window is drawn as an empty frame: the exception goes on to its
-        // handler, which shows it in a dialog that must be able to draw the screen.
-        window->drawFailed = true;
-        if (containDrawFailures > 0) {
-          UI_PAINTER again = screen.Sub(window->trueRegion);
-          window->Paint(again);
-          continue;
-        }
-        Invalidate();
-        throw;
-      }
+    try {
+      DrawWindows(force);
+    } catch (...) {
+      // The report that came with the failure is seen before the failure's own dialog.
+      UI_CONSOLE_REPORT::ShowPending();
+      throw;
     }
   }
   PlaceCursor();
   if (drew || cursorMoved_) display->flush();
   cursorMoved_ = false;
+  UI_CONSOLE_REPORT::ShowPending();
+}
+
+void UI_WINDOW_MANAGER::DrawWindows(bool force) {
+  struct Drawing {
+    explicit Drawing(int& depth_) : depth(depth_) { ++depth; }
+    ~Drawing() { --depth; }
+    int& depth;
+  } drawingNow(drawing);
+  bool whole = force || dirtyAll;
+  std::list<UI_WINDOW_OBJECT*> changed, frames;
+  changed.swap(dirtyWindows_);
+  frames.swap(dirtyFrames_);
+  dirty = dirtyAll = false;
+  ++redraws;
+  // A window that moved or changed size uncovers what lay behind it: all is drawn again.
+  for (UI_WINDOW_OBJECT* window : windows) {
+    UI_REGION before = window->trueRegion;
+    bool wasLaidOut = window->laidOut;
+    window->Layout(window->relative);
+    if (!wasLaidOut || before != window->trueRegion) whole = true;
+  }
+  CellGrid& grid = display->grid;
+  UI_PAINTER screen(grid, UI_REGION::FromSize(0, 0, grid.width(), grid.height()));
+  if (whole) screen.Fill(screen.clip(), kitColour::DESKTOP_CHAR, kitColour::DESKTOP);
+  bool drawingOn = whole;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    UI_WINDOW_OBJECT* window = *it;
+    // From the backmost changed window on, every window in front of it is drawn again.
+    if (!drawingOn && std::find(changed.begin(), changed.end(), window) == changed.end()) {
+      auto* framed = dynamic_cast<UIW_WINDOW*>(window);
+      if (framed && std::find(frames.begin(), frames.end(), window) != frames.end()) {
+        UI_PAINTER painter = screen.Sub(window->trueRegion);
+        painter.font = static_cast<std::uint8_t>(framed->Font());
+        framed->DrawFrame(painter);
+        drawingOn = true;
+      }
+      continue;
+    }
+    drawingOn = true;
+    UI_PAINTER painter = screen.Sub(window->trueRegion);
+    try {
+      window->Paint(painter);
+    } catch (...) {
+      // From now on the window is drawn as an empty frame: the exception goes on to its
+      // handler, which shows it in a dialog that must be able to draw the screen.
+      window->drawFailed = true;
+      if (containDrawFailures > 0) {
+        UI_PAINTER again = screen.Sub(window->trueRegion);
+        window->Paint(again);
+        continue;
+      }
+      Invalidate();
+      throw;
+    }
+  }
 }

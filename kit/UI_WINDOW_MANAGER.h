@@ -61,12 +61,18 @@ class UI_WINDOW_MANAGER {
   // Above 0 while an error report is shown: a window whose drawing throws is then drawn as
   // an empty frame and the dialog goes on, instead of a second failure hiding the first.
   static int containDrawFailures;
+  // Above 0 while windows are being drawn: a console report raised then waits for the draw
+  // to finish (UI_CONSOLE_REPORT).
+  int drawing = 0;
+  // Set once the manager is being destroyed: no window can be shown any more.
+  bool closing = false;
 
  private:
   EVENT_TYPE Close(UI_WINDOW_OBJECT* window);
   EVENT_TYPE HandleKey(const UI_EVENT& event);
   EVENT_TYPE HandleMouse(const UI_EVENT& event);
   UI_WINDOW_OBJECT* WindowAt(int x, int y) const;
+  void DrawWindows(bool force);
   std::list<UI_WINDOW_OBJECT*> dirtyWindows_;
   std::list<UI_WINDOW_OBJECT*> dirtyFrames_;  // windows whose frame alone changed
   int cursorX_ = -1, cursorY_ = -1;

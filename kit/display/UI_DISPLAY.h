@@ -145,8 +145,10 @@ class UI_DISPLAY {
   // Whether input may be waiting, so that the event manager reads ahead (poll with timeout 0)
   // while events are queued: an interrupt must overtake queued events.
   virtual bool inputMayBeWaiting() { return true; }
-  // Shows a console report while the display owns the screen: gives the screen back, prints
-  // the text on standard error, waits for a key on the terminal and takes the screen again.
+  // Shows a console report when no window can show it (before the window manager is built,
+  // after it has gone): gives the screen back, prints the text on standard error, waits for
+  // a key on the terminal and takes the screen again. While windows can be shown the kit
+  // shows reports in a message window of its own (UI_CONSOLE_REPORT), whatever the display.
   virtual void showConsoleReport(const std::string& text);
   int width() const { return grid.width(); }
   int height() const { return grid.height(); }

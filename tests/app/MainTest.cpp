@@ -104,9 +104,13 @@ TEST_F(MainTest, AMissingFieldGoesThroughTheConsoleReportAndIsShown) {
     wrong.close();
   }
   EXPECT_EQ(app->Main(), 0);
-  EXPECT_FALSE(display->consoleReports.empty());
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages[0].text, "SYSTEM: Invalid Field.");
+  // The engine's report comes inside the display, before the failure's own dialog; the
+  // screen is never given back to the terminal.
+  EXPECT_TRUE(display->consoleReports.empty());
+  EXPECT_EQ(display->suspends, 0);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, "Error Number  -210\r\nUnrecognized Field Name\r\nSYSTEM\r\nPress a key ...");
+  EXPECT_EQ(messages[1].text, "SYSTEM: Invalid Field.");
 }
 
 TEST_F(MainTest, AnExceptionTextIsShownAsTextNotAsAFormat) {

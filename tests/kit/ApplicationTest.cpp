@@ -1,5 +1,5 @@
-// The application object: the display chosen from the command line, the console report over
-// the screen, and the order in which the application takes everything down.
+// The application object: the display chosen from the command line, and the order in which
+// the application takes everything down.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,23 +52,6 @@ TEST_F(ApplicationTest, BuildsTheManagersAroundTheDisplay) {
   EXPECT_EQ(UI_WINDOW_OBJECT::windowManager, app.windowManager);
   EXPECT_EQ(app.eventManager->Capacity(), 100u);
   EXPECT_EQ(app.eventManager->devices.size(), 3u);  // keyboard, mouse, cursor
-}
-
-TEST_F(ApplicationTest, ConsoleReportSuspendsTheScreenAndDrawsItAgain) {
-  auto* window = new UIW_WINDOW(0, 0, 30, 5);
-  window->title = "Shown";
-  windows()->Add(window);
-  refresh();
-  long long redraws = windows()->redraws;
-  UI_APPLICATION::showConsoleReport("Error Number -60\nPress a key ...\n");
-  ASSERT_EQ(display->consoleReports.size(), 1u);
-  EXPECT_EQ(display->consoleReports[0], "Error Number -60\nPress a key ...\n");
-  EXPECT_EQ(display->suspends, 1);
-  EXPECT_EQ(display->resumes, 1);
-  EXPECT_EQ(windows()->redraws, redraws) << "the screen comes back at the next idle moment";
-  refresh();
-  EXPECT_EQ(windows()->redraws, redraws + 1);
-  EXPECT_NE(line(0).find("Shown"), std::string::npos);
 }
 
 TEST(ApplicationLifetimeTest, DeletesWindowsThenDevicesThenDisplay) {
