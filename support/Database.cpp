@@ -40,6 +40,22 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
 // existing file or directory is found whatever the case on disk; new names stay as given.
 std::string diskName(const std::string& fileName) { return resolvePath(fileName); }
 
+// The physical operations walk by record number: a selected tag would order their walk by
+// key and scramble the records they rewrite. The tag is selected again when they end.
+class RecordNumberOrder {
+public:
+    explicit RecordNumberOrder(DATA4* data) : data_(data), tag_(d4tagSelected(data)) {
+        d4tagSelect(data_, nullptr);
+    }
+    ~RecordNumberOrder() { d4tagSelect(data_, tag_); }
+    RecordNumberOrder(const RecordNumberOrder&) = delete;
+    RecordNumberOrder& operator=(const RecordNumberOrder&) = delete;
+
+private:
+    DATA4* data_;
+    TAG4* tag_;
+};
+
 }  // namespace
 
 Database::Database(const std::string& fileName, CODE4* settings) : settings(settings) {
@@ -166,6 +182,7 @@ void Database::selectTag(const char* name) {
 void Database::sortBy(const std::string& fieldName, Sort4Compare compare) {
     if (data == nullptr) throw DatabaseError("Attempt to sort an invalid database.");
     DataField& key = field(fieldName);
+    RecordNumberOrder byNumber(data);
     unsigned width = d4recWidth(data);
     unsigned keyLength = key.len();
     if (sort4init(&sortArea, settings, static_cast<int>(keyLength), static_cast<int>(width + 1)) != 0)
@@ -205,6 +222,7 @@ void Database::sortBy(const std::string& fieldName, Sort4Compare compare) {
 
 void Database::insertBlank() {
     requireOpen();
+    RecordNumberOrder byNumber(data);
     long position = d4recNo(data);
     unsigned width = d4recWidth(data);
     std::vector<char> image(width);
@@ -227,6 +245,7 @@ void Database::removeCurrent() {
     // At end of file there is no current record; going on would blank and delete the
     // last record instead.
     if (d4eof(data) != 0 || d4recCount(data) <= 0) return;
+    RecordNumberOrder byNumber(data);
     long position = d4recNo(data);
     unsigned width = d4recWidth(data);
     std::vector<char> image(width);

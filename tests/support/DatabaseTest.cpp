@@ -6,11 +6,13 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -566,6 +568,82 @@ TEST_F(DatabaseTest, PackAndZapCounts) {
     EXPECT_EQ(d4eof(db.data), 1);
     db.close();
 }
+
+// ---------------------------------------------------------------------------------------
+// The physical operations under a selected tag: they walk by record number all the same,
+// and the tag stays selected and in step with the records.
+
+struct PhysicalCase {
+    const char* name;
+    long position;                               // the record the operation starts on
+    std::function<void(Database&)> operation;
+    std::vector<std::string> expected;           // rows in record order afterwards
+};
+
+void PrintTo(const PhysicalCase& c, std::ostream* out) { *out << c.name; }
+
+class PhysicalOperationTest : public DatabaseTest,
+                              public ::testing::WithParamInterface<std::tuple<PhysicalCase, bool>> {};
+
+TEST_P(PhysicalOperationTest, WalksByRecordNumberAndKeepsTheSelectedTag) {
+    const PhysicalCase& c = std::get<0>(GetParam());
+    const bool tagged = std::get<1>(GetParam());
+    Database db(path("T"), &code);
+    db.addTag("BYNAME", "NAME", "", 0, 0);
+    makeNames(db, {"D", "B", "E", "A", "C"});
+    if (tagged) db.selectTag("BYNAME");
+    TAG4* selected = d4tagSelected(db.data);
+    d4go(db.data, c.position);
+    c.operation(db);
+    EXPECT_EQ(d4tagSelected(db.data), selected);
+    EXPECT_EQ(rows(db), c.expected);
+
+    std::vector<std::string> byKey, walked;
+    for (const std::string& row : c.expected) {
+        std::size_t start = row[0] == '*' ? 1 : 0;
+        byKey.push_back(row.substr(start, row.find(':') - start));
+    }
+    std::sort(byKey.begin(), byKey.end());
+    db.selectTag("BYNAME");
+    std::string name;
+    for (int rc = d4top(db.data); rc == 0 && !d4eof(db.data); rc = d4skip(db.data, 1)) {
+        db.field("NAME").getText(name, 2);
+        walked.push_back(name);
+    }
+    EXPECT_EQ(walked, byKey);
+    db.close();
+    db.open();   // what the operation rewrote reached the file
+    EXPECT_EQ(rows(db), c.expected);
+    db.close();
+    EXPECT_TRUE(reports.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, PhysicalOperationTest,
+    ::testing::Combine(
+        ::testing::Values(
+            PhysicalCase{"SortBy", 1, [](Database& db) { db.sortBy("NAME", nullptr); },
+                         {"A:4", "B:2", "C:5", "D:1", "E:3"}},
+            PhysicalCase{"InsertBlank", 2,
+                         [](Database& db) {
+                             db.insertBlank();
+                             EXPECT_EQ(d4recNo(db.data), 2);
+                         },
+                         {"D:1", ":0", "B:2", "E:3", "A:4", "C:5"}},
+            PhysicalCase{"InsertBlankAtTheLast", 5, [](Database& db) { db.insertBlank(); },
+                         {"D:1", "B:2", "E:3", "A:4", ":0", "C:5"}},
+            PhysicalCase{"RemoveCurrent", 2,
+                         [](Database& db) {
+                             db.removeCurrent();
+                             EXPECT_EQ(d4recNo(db.data), 2);
+                         },
+                         {"D:1", "E:3", "A:4", "C:5", "*:0"}},
+            PhysicalCase{"RemoveTheFirst", 1, [](Database& db) { db.removeCurrent(); },
+                         {"B:2", "E:3", "A:4", "C:5", "*:0"}}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<PhysicalCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Tagged" : "Plain");
+    });
 
 // ---------------------------------------------------------------------------------------
 // Structure copies and tags
