@@ -331,6 +331,12 @@ bool PacketImporter::readAreaNames() {
   table.addField("FAXAREA", 'L', 1, 0);
   table.addField("FREEDL", 'L', 1, 0);
   table.create();
+  DataField fileArea = table.field("FILEAREA");
+  DataField descField = table.field("DESC");
+  DataField defaultExt = table.field("DEFAULTEXT");
+  DataField showExtend = table.field("SHOWEXTEND");
+  DataField faxArea = table.field("FAXAREA");
+  DataField freeDl = table.field("FREEDL");
 
   unsigned char desc[maximumTextLength];
   unsigned char tail[AREA_NAME_TAIL_SIZE];
@@ -338,13 +344,13 @@ bool PacketImporter::readAreaNames() {
     unsigned char descLength = 0;
     if (!indexFile.readFully(&descLength, 1)) return;
     packetFile.readFully(desc, descLength);
-    storeBytes(table, "DESC", desc, 0, descLength);
+    storeBytes(descField, desc, 0, descLength);
     packetFile.readFully(tail, sizeof tail);
-    store(table, "FILEAREA", tail, AREA_FILEAREA);
-    store(table, "DEFAULTEXT", tail, AREA_DEFAULTEXT);
-    store(table, "SHOWEXTEND", tail, AREA_SHOWEXTEND);
-    store(table, "FAXAREA", tail, AREA_FAXAREA);
-    store(table, "FREEDL", tail, AREA_FREEDL);
+    store(fileArea, tail, AREA_FILEAREA);
+    store(defaultExt, tail, AREA_DEFAULTEXT);
+    store(showExtend, tail, AREA_SHOWEXTEND);
+    store(faxArea, tail, AREA_FAXAREA);
+    store(freeDl, tail, AREA_FREEDL);
   });
   return true;
 }
@@ -359,16 +365,20 @@ bool PacketImporter::readDiskNames() {
   table.addField("ONLINE", 'L', 1, 0);
   table.addField("CDROM", 'L', 1, 0);
   table.create();
+  DataField diskName = table.field("DISKNAME");
+  DataField driveLetter = table.field("DRIVELETTE");
+  DataField online = table.field("ONLINE");
+  DataField cdRom = table.field("CDROM");
 
   unsigned char record[DISK_NAME_RECORD_SIZE];
   // Disk records have no items in the index, so the percentage stands still here, and
   // nothing is stepped over when the packet ends among them.
   readEntryRecords(head, table, [&] {
     packetFile.readFully(record, sizeof record);
-    store(table, "DISKNAME", record, DISK_DISKNAME);
-    store(table, "DRIVELETTE", record, DISK_DRIVELETTE);
-    store(table, "ONLINE", record, DISK_ONLINE);
-    store(table, "CDROM", record, DISK_CDROM);
+    store(diskName, record, DISK_DISKNAME);
+    store(driveLetter, record, DISK_DRIVELETTE);
+    store(online, record, DISK_ONLINE);
+    store(cdRom, record, DISK_CDROM);
   });
   return true;
 }
@@ -385,6 +395,10 @@ bool PacketImporter::readAreaDirectories() {
   table.addField("DESC", 'C', 45, 0);
   table.addField("DIRFILE", 'C', 12, 0);
   table.create();
+  DataField diskName = table.field("DISKNAME");
+  DataField dirPath = table.field("DIRPATH");
+  DataField descField = table.field("DESC");
+  DataField dirFileField = table.field("DIRFILE");
 
   unsigned char text[maximumTextLength];
   unsigned char dirFile[DIRECTORY_TAIL_SIZE];
@@ -392,13 +406,13 @@ bool PacketImporter::readAreaDirectories() {
     unsigned char lengths[3] = {};
     if (!indexFile.readFully(lengths, sizeof lengths)) return;
     packetFile.readFully(text, lengths[0]);
-    storeBytes(table, "DISKNAME", text, 0, lengths[0]);
+    storeBytes(diskName, text, 0, lengths[0]);
     packetFile.readFully(text, lengths[1]);
-    storeBytes(table, "DIRPATH", text, 0, lengths[1]);
+    storeBytes(dirPath, text, 0, lengths[1]);
     packetFile.readFully(text, lengths[2]);
-    storeBytes(table, "DESC", text, 0, lengths[2]);
+    storeBytes(descField, text, 0, lengths[2]);
     packetFile.readFully(dirFile, sizeof dirFile);
-    store(table, "DIRFILE", dirFile, DIRECTORY_DIRFILE);
+    store(dirFileField, dirFile, DIRECTORY_DIRFILE);
   });
   return true;
 }
@@ -425,22 +439,27 @@ bool PacketImporter::readFileList() {
   table.addField("DATE", 'D', 8, 0);
   table.addField("DESC", 'C', 76, 0);
   table.create();
+  DataField entryTypeField = table.field("ENTRYTYPE");
+  DataField dosName = table.field("DOSNAME");
+  DataField size = table.field("SIZE");
+  DataField dateField = table.field("DATE");
+  DataField descField = table.field("DESC");
 
   unsigned char desc[maximumTextLength];
   unsigned char block[FILE_BLOCK_SIZE];
   readEntryRecords(head, table, [&] {
     unsigned char items[2] = {};
     const std::size_t itemsRead = indexFile.read(items, sizeof items);
-    if (itemsRead >= 1) table.field("ENTRYTYPE").assign(toText(static_cast<unsigned long>(items[0])));
+    if (itemsRead >= 1) entryTypeField.assign(toText(static_cast<unsigned long>(items[0])));
     if (itemsRead != sizeof items) return;
     const unsigned char entryType = items[0];
     const unsigned char descLength = items[1];
     packetFile.readFully(desc, descLength);
-    storeBytes(table, "DESC", desc, 0, descLength);
+    storeBytes(descField, desc, 0, descLength);
     if (entryType != FILE_ENTRY_FILE) return;
     const bool whole = packetFile.readFully(block, sizeof block);
-    store(table, "DOSNAME", block, FILE_DOSNAME);
-    store(table, "SIZE", block, FILE_SIZE);
+    store(dosName, block, FILE_DOSNAME);
+    store(size, block, FILE_SIZE);
     if (!whole) return;
     const char date[9] = {'1', '9',
                           static_cast<char>(block[FILE_YEAR.start]),
@@ -452,23 +471,22 @@ bool PacketImporter::readFileList() {
                           0};
     // Stored as it stands: the assignment would take a '/' or '-' in the year's
     // first character for a MM/DD/YY text and reorder the digits.
-    table.field("DATE").storeText(date);
+    dateField.storeText(date);
   });
   return true;
 }
 
-void PacketImporter::storeBytes(Database& table, const char* fieldName, const unsigned char* bytes,
-                                int start, int length) {
+void PacketImporter::storeBytes(DataField& field, const unsigned char* bytes, int start, int length) {
   char text[maximumTextLength + 1];
   const std::size_t count = static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(maximumTextLength)));
   std::copy(bytes + start, bytes + start + count, text);
   text[count] = 0;
   // The text ends at its first zero byte; the assignment pads and cuts to the width.
-  table.field(fieldName).assign(text);
+  field.assign(text);
 }
 
-void PacketImporter::store(Database& table, const char* fieldName, const unsigned char* bytes, FieldSpan span) {
-  storeBytes(table, fieldName, bytes, span.start, span.length);
+void PacketImporter::store(DataField& field, const unsigned char* bytes, FieldSpan span) {
+  storeBytes(field, bytes, span.start, span.length);
 }
 
 void PacketImporter::showProgress(std::int64_t position, std::int64_t length) {

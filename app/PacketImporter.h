@@ -61,11 +61,12 @@ class PacketImporter {
   bool readDiskNames();
   bool readAreaDirectories();
   bool readFileList();
-  void storeBytes(Database& table, const char* fieldName, const unsigned char* bytes, int start,
-                  int length);
+  // The fields are resolved by name once per table, when it is created: a lookup per
+  // record was a third of a large import.
+  static void storeBytes(DataField& field, const unsigned char* bytes, int start, int length);
   void showProgress(std::int64_t position, std::int64_t length);
   // storeBytes of a fixed field of the format.
-  void store(Database& table, const char* fieldName, const unsigned char* bytes, FieldSpan span);
+  static void store(DataField& field, const unsigned char* bytes, FieldSpan span);
 
   // Moves the systems work copy onto the system's record; true when there is none.
   bool findSystemRecord();
