@@ -14,6 +14,7 @@
 #include "app/ImportGlobals.h"
 #include "app/PacketImporter.h"
 #include "app/RequiredChild.h"
+#include "app/SystemName.h"
 #include "kit/UIW_BUTTON.h"
 #include "kit/UIW_STRING.h"
 #include "kit/UIW_VT_LIST.h"
@@ -38,6 +39,11 @@ const char* const COPY_FAILED_TEXT =
 
 // The packet buttons' flags: the kit's BTF_SEND_MESSAGE with 0x040 and 0x001.
 constexpr UIF_FLAGS PACKET_BUTTON_FLAGS = 0x241;
+
+// The packet's name before its ".TOV", which the search matched without regard to case.
+std::string packetBaseName(const std::string& fileName) {
+  return fileName.size() >= 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
+}
 
 }  // namespace
 
@@ -64,6 +70,7 @@ void ImportWindow::addPacketButtons() {
                                   WOF_NO_FLAGS, nullptr, IMPORT_PACKET_CHOSEN);
     button->Font(FNT_FIXED_FONT);
     packetList->Add(button);
+    packetFiles[button] = search.name();
     search.findNext();
   }
 }
@@ -81,8 +88,21 @@ EVENT_TYPE ImportWindow::Event(const UI_EVENT& event) {
   }
 }
 
+void ImportWindow::refusePacket(const std::string& fileName) {
+  if (errorSystem) errorSystem->ReportError(windowManager, 0, packetNameRefusal(fileName));
+}
+
 void ImportWindow::choosePacket(const UI_EVENT& event) {
   if (!event.data) return;
+  // A packet whose name cannot name a system is refused when chosen, with its name and the
+  // rule: the label alone, cut at its first dot and by the field's length, would name
+  // another packet or none, and Import would then do nothing without a word.
+  const auto file = packetFiles.find(event.data);
+  if (file != packetFiles.end() && !isSystemName(systemNameOf(packetBaseName(file->second)))) {
+    packetString->DataSet("");
+    refusePacket(file->second);
+    return;
+  }
   std::string text;
   event.data->Information(INFO_GET_TEXT, &text);
   // The field keeps the length the resource gives it and cuts a longer name.
@@ -93,13 +113,25 @@ void ImportWindow::runImport() {
   // Read at every level and before any test: a closed or damaged systems table fails here.
   std::string currentSystem;
   systemTable->field("SYSTEM").getText(currentSystem, 3);
-  importSystemName = packetString->DataGet();
+  // The name is set only for an import that starts, and emptied however it ends: a name
+  // left from a refused import would keep its system from being opened until some other
+  // import completed.
+  importSystemName.clear();
+  // Upper-cased as DOS named files, so that one system has one record and one directory
+  // whatever the case of its packet's name or of a typed name.
+  const std::string name = systemNameOf(packetString->DataGet());
+  if (name.empty()) return;
+  if (!isSystemName(name)) {
+    refusePacket(packetString->DataGet() + ".TOV");
+    return;
+  }
 
-  if (owner && owner->level != LEVEL_SYSTEMS && currentSystem == importSystemName) {
+  // A system whose name differs only in case shares the directory being written.
+  if (owner && owner->level != LEVEL_SYSTEMS && sameSystemName(currentSystem, name)) {
     messageBox(IMPORT_CONFLICT_TITLE, IMPORT_CONFLICT_TEXT);
     return;
   }
-  if (!pathExists(importSystemName + ".TOV")) return;
+  if (!pathExists(name + ".TOV")) return;
 
   systemTable->close();
   // The importer must never run on a work copy left from an earlier import: a copy that
@@ -110,6 +142,11 @@ void ImportWindow::runImport() {
     if (errorSystem) errorSystem->ReportError(windowManager, 0, COPY_FAILED_TEXT);
     return;
   }
+
+  importSystemName = name;
+  struct ClearedAtEnd {
+    ~ClearedAtEnd() { importSystemName.clear(); }
+  } clearedAtEnd;
 
   auto* progress = new UIW_WINDOW((std::string("p_tov.dat~") + PROGRESS_RESOURCE).c_str());
   // The window manager owns the window once it is shown; without one it goes with this call.

@@ -3,6 +3,9 @@
 // and then closes the progress window and itself.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "kit/UIW_WINDOW.h"
 #include "kit/UI_EVENT.h"
 
@@ -28,11 +31,14 @@ class ImportWindow : public UIW_WINDOW {
   void addPacketButtons();
   void choosePacket(const UI_EVENT& event);
   void runImport();
+  void refusePacket(const std::string& fileName);
 
   ControlWindow* owner;
   Database* systemTable;
   UIW_VT_LIST* packetList = nullptr;
   UIW_STRING* packetString = nullptr;
+  // The file that each packet button stands for, so that a refusal can name it as it is.
+  std::map<const UI_WINDOW_OBJECT*, std::string> packetFiles;
 };
 
 // The last step of an import: empties importSystemName, beeps, and puts the work copy

@@ -1,6 +1,7 @@
 // Tests of the import window on the headless display: the packet buttons, choosing a
 // packet, the refusals of Import (a conflict with the system shown below the top level, a
-// packet that is not there, a work copy that cannot be made), a whole import through the
+// packet that is not there, a name that is no system name, a work copy that cannot be
+// made), a whole import through the
 // window with the systems table replaced and both windows closed in order, and the last
 // step of an import on its own.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "app/ImportWindow.h"
 #include "support/FileBuffer.h"
 #include "support/OsCalls.h"
+#include "support/TextError.h"
 #include "tests/app/AppWindowFixture.h"
 #include "tests/app/PacketBuilder.h"
 
@@ -130,7 +132,7 @@ TEST_F(ImportWindowTest, NoPacketFileGivesAnEmptyListAndImportLooksForDotTov) {
 }
 
 TEST_F(ImportWindowTest, ChoosingAPacketPutsItsLabelInThePacketField) {
-  for (const char* name : {"net.tov", "Mixed&1.TOV", "LONGNAME9.TOV"}) std::ofstream(name) << "x";
+  for (const char* name : {"net.tov", "Mixed&1.TOV", "LONGNAME.TOV"}) std::ofstream(name) << "x";
   ImportWindow* window = openWindow();
   std::vector<std::string> chosen;
   for (UIW_BUTTON* button : buttons(packetList(window))) {
@@ -140,8 +142,45 @@ TEST_F(ImportWindowTest, ChoosingAPacketPutsItsLabelInThePacketField) {
     chosen.push_back(packetString(window)->DataGet());
   }
   std::sort(chosen.begin(), chosen.end());
-  // The field keeps the eight characters that the resource gives it.
   EXPECT_EQ(chosen, (std::vector<std::string>{"LONGNAME", "MIXED&1", "NET"}));
+}
+
+TEST_F(ImportWindowTest, APacketWhoseNameIsNoSystemNameIsRefusedByNameAndRule) {
+  struct Case {
+    const char* file;       // a packet file, chosen by its button
+    const char* typed;      // or a name typed into the field
+  } cases[] = {
+      {"VERYLONGNAME.TOV", nullptr}, {"A.B.TOV", nullptr}, {"TWO WORD.TOV", nullptr}, {"LONGNAME9.tov", nullptr},
+      {nullptr, "A.B"}, {nullptr, "TW O"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.file ? c.file : std::string(c.typed) + ".TOV";
+    SCOPED_TRACE(shown);
+    if (c.file) samplePacket().write(c.file);
+    ImportWindow* window = openWindow();
+    boxScreen.clear();
+    answerNextBox();
+    if (c.file) {
+      ASSERT_EQ(buttons(packetList(window)).size(), 1u);
+      packetString(window)->DataSet("OLD");
+      window->Event(UI_EVENT(IMPORT_PACKET_CHOSEN, 0, buttons(packetList(window))[0]));
+      EXPECT_EQ(packetString(window)->DataGet(), "");
+    } else {
+      run(window, c.typed);
+    }
+    display->onIdle = nullptr;
+    EXPECT_NE(boxScreen.find(shown + " cannot be imported."), std::string::npos) << boxScreen;
+    EXPECT_NE(boxScreen.find("A packet is named after its system: 1 to 8 characters"), std::string::npos) << boxScreen;
+    EXPECT_NE(boxScreen.find("before .TOV, with no blank or dot."), std::string::npos) << boxScreen;
+    // A chosen packet leaves the field empty, and Import then does nothing more.
+    if (c.file) window->Event(UI_EVENT(IMPORT_RUN, 0));
+    EXPECT_EQ(importSystemName, "");
+    EXPECT_FALSE(exists(TMP_SYSTEM_TABLE_NAME));
+    EXPECT_TRUE(systemNames().empty());
+    EXPECT_TRUE(queuedTypes().empty());
+    windows()->Event(UI_EVENT(EVENT_CLOSE));
+    if (c.file) std::filesystem::remove(c.file);
+  }
 }
 
 TEST_F(ImportWindowTest, ChoosingByKeyboardFromTheList) {
@@ -166,11 +205,12 @@ TEST_F(ImportWindowTest, ATypedPacketNameIsUpperCasedAsTheLabelsAre) {
   EXPECT_EQ(systemNames(), (std::vector<std::string>{"NET     "}));
 }
 
-TEST_F(ImportWindowTest, AMissingPacketDoesNothingAndKeepsTheName) {
+TEST_F(ImportWindowTest, AMissingPacketDoesNothingAndLeavesNoName) {
   std::ofstream("NET.TOV") << "x";
   ImportWindow* window = openWindow();
+  importSystemName = "OLD";
   run(window, "GONE");
-  EXPECT_EQ(importSystemName, "GONE");
+  EXPECT_EQ(importSystemName, "");
   EXPECT_FALSE(exists(TMP_SYSTEM_TABLE_NAME));
   EXPECT_EQ(windows()->First(), window);
   EXPECT_TRUE(queuedTypes().empty());
@@ -198,7 +238,8 @@ TEST_F(ImportWindowTest, RefusesThePacketOfTheSystemShownBelowTheTopLevel) {
     const int beepsBefore = display->beeps;
     run(window, c.packet);
     display->onIdle = nullptr;
-    EXPECT_EQ(importSystemName, c.refused ? c.packet : "");
+    // A refused import leaves no name behind that would lock its system.
+    EXPECT_EQ(importSystemName, "");
     if (c.refused) {
       EXPECT_NE(boxScreen.find("Import Conflict"), std::string::npos) << boxScreen;
       EXPECT_NE(boxScreen.find("To import this packet you must first"), std::string::npos) << boxScreen;
@@ -255,6 +296,17 @@ TEST_F(ImportWindowTest, AnImportReplacesTheSystemsTableAndClosesBothWindowsInOr
   EXPECT_EQ(windows()->First(), mainWindow);
   drain();
   EXPECT_EQ(mainWindow->programEvents, (std::vector<EVENT_TYPE>{CONTROL_IMPORT_DONE}));
+}
+
+TEST_F(ImportWindowTest, AnImportThatFailsLeavesNoName) {
+  // The bucket directory that the file list's eighth character names cannot exist.
+  samplePacket().fileList("UTILDOSX", {}).write("NET.TOV");
+  ImportWindow* window = openWindow();
+  try {
+    run(window, "NET");
+  } catch (const TextError&) {
+  }
+  EXPECT_EQ(importSystemName, "");
 }
 
 TEST_F(ImportWindowTest, APacketWithAWrongHeaderStillEndsTheImport) {
