@@ -43,6 +43,14 @@ int d4appendStart(DATA4* data, int useMemoEntries) {
 static int appendRecord(DATA4* data) {
   if (data == nullptr) return -1;
   if (blocked(data->code)) return data->code->errorCode;
+  if (data->file.isReadOnly()) {
+    // The record stays the one the table stands on, as the file holds it.
+    data->record = data->original;
+    data->appending = false;
+    data->changed = false;
+    resetMemos(data);
+    return report(data->code, e4write, data->fileName);
+  }
   if (!data->appending) prepareMemos(data, true);
   int rc = writeMemos(data);
   if (rc < 0) return rc;

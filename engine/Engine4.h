@@ -24,6 +24,8 @@ class File4 {
   bool openExisting(const std::string& path);   // read-write
   bool createNew(const std::string& path, bool replace);
   bool isOpen() const { return fd >= 0; }
+  // Opened for reading only (a read-only file or medium): every write fails at once.
+  bool isReadOnly() const { return fd >= 0 && !writable; }
   bool read(uint64_t offset, void* buffer, size_t length);   // exactly length bytes
   // Reads what is there up to length; answers the count read (less at end of file), -1 on error.
   long readSome(uint64_t offset, void* buffer, size_t length);
@@ -38,6 +40,8 @@ class File4 {
   bool sendPending();
   int fd = -1;
   int error = 0;
+  bool writable = false;
+  int readOnlyReason = 0;   // why the file could not be opened for writing
   std::vector<char> pending;
   uint64_t pendingOffset = 0;
 };

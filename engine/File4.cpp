@@ -24,8 +24,13 @@ File4::~File4() {
 
 bool File4::openExisting(const std::string& path) {
   fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  // A table on read-only media still reads; a write to it is reported when it happens.
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  writable = fd >= 0;
+  // A table on read-only media still reads; a write to it is refused when it is asked for,
+  // not when a buffer of it goes out later.
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    readOnlyReason = errno;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
   if (fd < 0) error = errno;
   return fd >= 0;
 }
@@ -39,6 +44,7 @@ bool File4::createNew(const std::string& path, bool replace) {
   }
   fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) error = errno;
+  writable = fd >= 0;
   return fd >= 0;
 }
 
@@ -66,6 +72,10 @@ bool File4::flush() {
 
 bool File4::write(uint64_t offset, const void* buffer, size_t length) {
   if (fd < 0) return false;
+  if (!writable) {
+    error = readOnlyReason != 0 ? readOnlyReason : EBADF;
+    return false;
+  }
   if (!pending.empty() && offset == pendingOffset + pending.size() &&
       pending.size() + length <= pendingLimit) {
     pending.insert(pending.end(), static_cast<const char*>(buffer),
@@ -135,6 +145,7 @@ bool File4::close() {
     ok = false;
   }
   fd = -1;
+  writable = false;
   pending.clear();
   pending.shrink_to_fit();
   return ok;

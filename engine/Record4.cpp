@@ -104,12 +104,22 @@ int writeRecord(DATA4* data) {
     return 0;
   }
   if (data->recNo < 1 || data->recNo > data->recCount) return 0;
-  int rc = writeMemos(data);
-  if (rc < 0) return rc;
+  // The record goes out at once, not with a later buffer: a failure is answered by the
+  // move that wrote it, and the buffer then shows what the file still holds.
+  // A table that cannot be written is refused before its memos, which could be rewritten
+  // in place, are touched.
+  int rc = data->file.isReadOnly() ? report(data->code, e4write, data->fileName) : writeMemos(data);
+  if (rc == 0) rc = writeRecordImage(data, data->recNo, data->record.data());
+  if (rc == 0 && !data->file.flush()) rc = report(data->code, e4write, data->fileName);
+  if (rc < 0) {
+    data->record = data->original;
+    resetMemos(data);
+    invalidateCache(data);
+    return rc;
+  }
   indexRecordChanged(data, data->recNo, data->original.data(), data->record.data());
-  rc = writeRecordImage(data, data->recNo, data->record.data());
   data->original = data->record;
-  return rc;
+  return 0;
 }
 
 }  // namespace engine4
