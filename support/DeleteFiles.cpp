@@ -2,12 +2,10 @@
 // that directories, hidden files and system entries are never removed.
 #include "support/DeleteFiles.h"
 
-#include <unistd.h>
-
 #include <string>
 
 #include "support/FileBuffer.h"
-#include "support/PathLookup.h"
+#include "support/OsCalls.h"
 
 void deleteFiles(const char* directory, const char* pattern) {
     if (pattern == nullptr) return;
@@ -15,7 +13,7 @@ void deleteFiles(const char* directory, const char* pattern) {
     if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += '/';
     FileBuffer buffer;
     for (bool none = buffer.findFirst(prefix + pattern); !none; none = buffer.findNext()) {
-        // A file that cannot be removed stays; the loop goes on with the next one.
-        ::unlink(resolvePath(prefix + buffer.name()).c_str());
+        // A file that cannot be removed (a read-only one) stays; the loop goes on.
+        osDelete((prefix + buffer.name()).c_str());
     }
 }

@@ -186,8 +186,14 @@ OsResult osFindClose(std::uint32_t) { return osOk; }
 
 OsResult osDelete(const char* path) {
     if (path == nullptr || *path == '\0') return osInvalidParameter;
+    std::string name = resolvePath(path);
+    // DOS kept a file with the read-only attribute, which is the owner's missing write
+    // permission here (as a directory search shows it); Linux would unlink it all the same.
+    struct stat status;
+    if (::lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) == 0)
+        return osInvalidParameter;
     // unlink, not remove: DOS's remove never took a directory away.
-    return ::unlink(resolvePath(path).c_str()) == 0 ? osOk : osInvalidParameter;
+    return ::unlink(name.c_str()) == 0 ? osOk : osInvalidParameter;
 }
 
 OsResult osMove(const char* source, const char* target) {

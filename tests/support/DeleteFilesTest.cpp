@@ -3,6 +3,7 @@
 #include "support/DeleteFiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -72,4 +73,15 @@ TEST_F(DeleteFilesTest, PlainNameRemovesThatFile) {
     deleteFiles(dir.path().c_str(), "NET.REQ");
     EXPECT_EQ(left(dir.path()),
               (std::vector<std::string>{".hidden.req", "OTHER.REQ", "folder.req", "net.tov"}));
+}
+
+TEST_F(DeleteFilesTest, ReadOnlyFilesStayAndTheOthersGo) {
+    populate(dir.path());
+    writeFile(dir / "KEPT.REQ", "");
+    writeFile(dir / "also.req", "");
+    ::chmod((dir / "KEPT.REQ").c_str(), 0444);
+    ::chmod((dir / "also.req").c_str(), 0400);
+    deleteFiles(dir.path().c_str(), "*.REQ");
+    EXPECT_EQ(left(dir.path()), (std::vector<std::string>{".hidden.req", "KEPT.REQ", "also.req",
+                                                          "folder.req", "net.tov"}));
 }

@@ -144,6 +144,34 @@ TEST_F(OsCallsTest, DeleteRemovesFilesOnly) {
     EXPECT_EQ(entries(), std::vector<std::string>{"folder"});
 }
 
+// DOS's read-only attribute is the owner's missing write permission; such a file stays,
+// also for root, who could unlink it.
+struct DeleteModeCase {
+    const char* label;
+    mode_t mode;
+    OsResult result;
+    bool kept;
+};
+
+void PrintTo(const DeleteModeCase& c, std::ostream* out) { *out << c.label; }
+
+class DeleteModeTest : public OsCallsTest, public ::testing::WithParamInterface<DeleteModeCase> {};
+
+TEST_P(DeleteModeTest, ReadOnlyFileStaysWith87) {
+    writeFile(dir / "queue.req", "queued");
+    ::chmod((dir / "queue.req").c_str(), GetParam().mode);
+    EXPECT_EQ(osDelete((dir / "QUEUE.REQ").c_str()), GetParam().result);
+    EXPECT_EQ(fs::exists(dir / "queue.req"), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DeleteModeTest,
+                         ::testing::Values(DeleteModeCase{"Writable", 0644, 0, false},
+                                           DeleteModeCase{"OwnerWriteOnly", 0200, 0, false},
+                                           DeleteModeCase{"ReadOnly", 0444, 87, true},
+                                           DeleteModeCase{"OthersMayWrite", 0466, 87, true},
+                                           DeleteModeCase{"NoRights", 0, 87, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(OsCallsTest, MakeDirectoryOfAnExistingOneAnswersMinusOneAndChangesNothing) {
     EXPECT_EQ(osMakeDirectory((dir / "TOV.CTL").c_str(), 0), 0);
     writeFile(dir / "TOV.CTL/_gset.dbf", "colours");
