@@ -1,8 +1,11 @@
 // The queue window: the list of request queues, the files, totals and estimates of the
-// queue chosen, removing one file from it and deleting it.
+// queue chosen at its own system's rate and limits, removing one file from it and deleting
+// it.
 #include "app/QueueWindow.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -157,23 +160,74 @@ void QueueWindow::showQueue(const UI_EVENT& event) {
   }
   queue.close();
 
-  // The rate and limits are those of the system the control window stands on, whatever
-  // queue is shown.
-  const std::int64_t bps = numberOf(*systemTable, "BPS");
-  const std::optional<std::int64_t> minutes = transferMinutes(total, bps);
-  std::string rateText;
-  systemTable->field("BPS").getText(rateText, 3);
-  const std::int64_t bpd = numberOf(*systemTable, "BPD");
-  const std::int64_t mpc = numberOf(*systemTable, "MPC");
-
   totalFilesString->DataSet(toText(static_cast<long>(count)));
   totalKbytesString->DataSet(toText(static_cast<long>(total)));
-  transferRateString->DataSet(rateText + " bps");
-  transferTimeString->DataSet(transferTimeText(minutes));
-  kbytesLeftString->DataSet(kbytesLeftText(bpd, total));
-  timeLeftString->DataSet(timeLeftText(mpc, minutes));
+  showEstimates(queueString->DataGet(), total);
+  // Only the showing that a removal put keeps the list's place; a queue button starts at
+  // its top.
+  if (removedAt && event.data == queueString) keepPosition(*removedAt);
+  removedAt.reset();
 
   redisplay(fileList);
+}
+
+std::optional<QueueWindow::SystemRates> QueueWindow::ratesOf(const std::string& queueName) {
+  // The control window's lower levels, the mark and the descent read the browsed system
+  // from the table's current record; the search must leave it where it stood.
+  struct Restore {
+    Database& table;
+    long record;
+    ~Restore() {
+      if (table.data && record >= 1 && record <= d4recCount(table.data)) d4go(table.data, record);
+    }
+  } restore{*systemTable, systemTable->data ? d4recNo(systemTable->data) : 0};
+
+  const std::string name = stripped(queueName);
+  if (name.empty()) return std::nullopt;
+  d4top(systemTable->data);
+  bool missing = systemTable->find("SYSTEM", name, false);
+  // A queue file that differs from its system's name only in case (made where names were
+  // not yet upper-cased) still belongs to it.
+  if (missing) {
+    d4top(systemTable->data);
+    missing = systemTable->find("SYSTEM", name, true);
+  }
+  if (missing) return std::nullopt;
+  SystemRates rates;
+  rates.bps = numberOf(*systemTable, "BPS");
+  systemTable->field("BPS").getText(rates.rateText, 3);
+  rates.bpd = numberOf(*systemTable, "BPD");
+  rates.mpc = numberOf(*systemTable, "MPC");
+  return rates;
+}
+
+void QueueWindow::showEstimates(const std::string& queueName, std::int64_t total) {
+  // The figures are those of the queue's own system, whatever system the control window
+  // stands on: a caller plans the call to that system with them.
+  const std::optional<SystemRates> rates = ratesOf(queueName);
+  if (!rates) {
+    for (UIW_STRING* field : {transferRateString, transferTimeString, kbytesLeftString, timeLeftString})
+      field->DataSet(UNKNOWN_TEXT);
+    return;
+  }
+  const std::optional<std::int64_t> minutes = transferMinutes(total, rates->bps);
+  transferRateString->DataSet(rates->rateText + " bps");
+  transferTimeString->DataSet(transferTimeText(minutes));
+  kbytesLeftString->DataSet(kbytesLeftText(rates->bpd, total));
+  timeLeftString->DataSet(timeLeftText(rates->mpc, minutes));
+}
+
+void QueueWindow::keepPosition(const ListPosition& position) {
+  const int count = static_cast<int>(fileList->children.size());
+  if (count == 0 || position.index < 0) return;
+  // The file after the removed one takes its place; after the last, the new last.
+  auto item = fileList->children.begin();
+  std::advance(item, std::min(position.index, count - 1));
+  fileList->firstShown = position.firstShown;
+  fileList->SetCurrent(*item);
+  std::string label;
+  (*item)->Information(INFO_GET_TEXT, &label);
+  fileString->DataSet(label);
 }
 
 void QueueWindow::chooseFile(const UI_EVENT& event) {
@@ -189,6 +243,8 @@ void QueueWindow::removeFile() {
   queue.open();
   const std::string key = stripped(fileString->DataGet());
   if (!queue.find("DOSNAME", key, false)) {
+    // The files are listed in record order.
+    removedAt = ListPosition{static_cast<int>(d4recNo(queue.data)) - 1, fileList->firstShown};
     d4delete(queue.data);
     d4pack(queue.data);
     if (eventManager) eventManager->Put(UI_EVENT(QUEUE_SHOW, 0, queueString), Q_END);

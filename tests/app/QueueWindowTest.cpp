@@ -1,5 +1,5 @@
 // Tests of the queue window on the headless display: the queue buttons, a queue shown with
-// its file buttons, totals and estimates at the current system's rate and limits, an empty
+// its file buttons, totals and estimates at its own system's rate and limits, an empty
 // queue, choosing and removing a file, deleting the queue, and a queue file that went away
 // after its button was made.
 #include <gtest/gtest.h>
@@ -154,7 +154,7 @@ TEST_F(QueueWindowTest, ListsOneQueueButtonPerQueueFileInDirectoryOrder) {
   EXPECT_TRUE(buttons(fileList(window)).empty());
 }
 
-TEST_F(QueueWindowTest, ShowsTheFilesTotalsAndEstimatesAtTheCurrentSystemsRate) {
+TEST_F(QueueWindowTest, ShowsTheFilesTotalsAndEstimatesAtItsSystemsRate) {
   addSystem("NET", "  2400", "   1000000", "   60");
   writeQueue("NET.REQ", {{"FILE1.ZIP", "  60"}, {"A&B.ZIP", "  40"}});
   QueueWindow* window = openWindow();
@@ -168,32 +168,55 @@ TEST_F(QueueWindowTest, ShowsTheFilesTotalsAndEstimatesAtTheCurrentSystemsRate) 
   EXPECT_NE(display->findLine("8 mins"), -1) << display->screenText();
 }
 
-TEST_F(QueueWindowTest, TheRateAndLimitsAreThoseOfTheSystemTheTableStandsOn) {
+TEST_F(QueueWindowTest, TheRateAndLimitsAreThoseOfTheQueuesOwnSystem) {
   addSystem("NET", "2400", "1000000", "60");
   addSystem("BBS", "9600", "0", "0");
+  addSystem("old", "14400", "2048", "30");  // a name from before names were upper-cased
   writeQueue("NET.REQ", {{"FILE1.ZIP", " 100"}});
+  writeQueue("BBS.REQ", {{"FILE1.ZIP", " 100"}});
+  writeQueue("old.REQ", {{"FILE1.ZIP", " 100"}});
+  writeQueue("GONE.REQ", {{"FILE1.ZIP", " 100"}});
+  struct Case {
+    const char* queue;
+    std::vector<std::string> fields;
+  } cases[] = {
+      // 100 k at 2400 bps: 426 seconds, 8 minutes; 977 k of the allowance, 60 minutes a call.
+      {"NET", {"NET", "", "1", "100", "877", "2400 bps", "8 mins", "52"}},
+      // 100 k at 9600 bps: 106 seconds, 2 minutes; BBS has no limits.
+      {"BBS", {"BBS", "", "1", "100", "Unlimited", "9600 bps", "2 mins", "Unlimited"}},
+      // The queue's button is upper-cased; its system is found whatever its case.
+      {"OLD", {"OLD", "", "1", "100", "-98", "14400 bps", "2 mins", "28"}},
+      // No such system: nothing to estimate with.
+      {"GONE", {"GONE", "", "1", "100", "Unknown", "Unknown", "Unknown", "Unknown"}},
+  };
   QueueWindow* window = openWindow();
-  d4go(systemTable->data, 2);
-  show(window, "NET");
-  // 100 k at 9600 bps: 106 seconds, 2 minutes; BBS has no limits.
-  EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "", "1", "100", "Unlimited", "9600 bps", "2 mins", "Unlimited"}));
+  for (long standing : {1L, 2L, 3L}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(standing) + " " + c.queue);
+      d4go(systemTable->data, standing);
+      show(window, c.queue);
+      EXPECT_EQ(fields(window), c.fields);
+      EXPECT_EQ(d4recNo(systemTable->data), standing) << "the control window's record stays";
+    }
+  }
 }
 
 TEST_F(QueueWindowTest, AnEmptyQueue) {
   struct Case {
+    const char* system;
     const char* bpd;
     const char* mpc;
     const char* kbytesLeft;
     const char* timeLeft;
-  } cases[] = {{"1000000", "60", "977", "60"}, {"0", "0", "Unlimited", "Unlimited"}};
-  writeQueue("NET.REQ", {});
+  } cases[] = {{"NET", "1000000", "60", "977", "60"}, {"BBS", "0", "0", "Unlimited", "Unlimited"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bpd);
-    addSystem("NET", "2400", c.bpd, c.mpc);
+    writeQueue(std::string(c.system) + ".REQ", {});
+    addSystem(c.system, "2400", c.bpd, c.mpc);
     QueueWindow* window = openWindow();
-    show(window, "NET");
+    show(window, c.system);
     EXPECT_TRUE(buttons(fileList(window)).empty());
-    EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "", "0", "0", c.kbytesLeft, "2400 bps", "0 mins", c.timeLeft}));
+    EXPECT_EQ(fields(window), (std::vector<std::string>{c.system, "", "0", "0", c.kbytesLeft, "2400 bps", "0 mins", c.timeLeft}));
     windows()->Event(UI_EVENT(EVENT_CLOSE));
   }
 }
@@ -220,7 +243,49 @@ TEST_F(QueueWindowTest, ChoosingAFileAndRemovingItShowsTheQueueAgain) {
   EXPECT_EQ(queuedTypes(), (std::vector<EVENT_TYPE>{QUEUE_SHOW}));
   drain();
   EXPECT_EQ(labels(fileList(window)), (std::vector<std::string>{"FILE1.ZIP      60k", "FILE3.ZIP       5k"}));
-  EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "", "2", "65", "Unlimited", "2400 bps", "5 mins", "Unlimited"}));
+  // The next file takes the removed one's place, current and chosen.
+  EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "FILE3.ZIP   ", "2", "65", "Unlimited", "2400 bps", "5 mins", "Unlimited"}));
+  EXPECT_EQ(fileList(window)->CurrentIndex(), 1);
+}
+
+TEST_F(QueueWindowTest, RemovingFilesKeepsTheListsPlace) {
+  addSystem("NET", "2400", "0", "0");
+  std::vector<QueuedFile> files;
+  for (int i = 1; i <= 40; ++i) files.push_back({"F" + std::to_string(i) + ".ZIP", "   1"});
+  writeQueue("NET.REQ", files);
+  QueueWindow* window = openWindow();
+  show(window, "NET");
+  windows()->Refresh();
+  struct Case {
+    const char* chosen;       // by the File field
+    int firstShownBefore;
+    const char* nextChosen;   // what the field holds afterwards
+    int currentAfter;
+    bool placeKept;           // the same first file shown (not at the list's end)
+  } cases[] = {
+      {"F20.ZIP", 15, "F21.ZIP     ", 19, true},   // from the middle: the next one
+      {"F21.ZIP", 15, "F22.ZIP     ", 19, true},   // and again, without scrolling
+      {"F40.ZIP", 30, "F39.ZIP     ", 36, false},  // the last: the one before it
+      {"F1.ZIP", 0, "F2.ZIP      ", 0, true},      // the first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    fileList(window)->firstShown = c.firstShownBefore;
+    child<UIW_STRING>(window, "FNAME_STRING")->DataSet(c.chosen);
+    window->Event(UI_EVENT(QUEUE_REMOVE_FILE, 0));
+    drain();
+    windows()->Refresh();
+    EXPECT_EQ(text(window, "FNAME_STRING"), c.nextChosen);
+    EXPECT_EQ(fileList(window)->CurrentIndex(), c.currentAfter);
+    if (c.placeKept) {
+      EXPECT_EQ(fileList(window)->firstShown, c.firstShownBefore);
+    }
+    EXPECT_NE(display->findLine(std::string(c.nextChosen).substr(0, 7)), -1) << display->screenText();
+  }
+  // A queue button starts the list at its top again, with no file chosen.
+  show(window, "NET");
+  EXPECT_EQ(text(window, "FNAME_STRING"), "");
+  EXPECT_EQ(fileList(window)->firstShown, 0);
 }
 
 TEST_F(QueueWindowTest, AFileNameThatMatchesNoRecordRemovesNothing) {
