@@ -1,14 +1,13 @@
 // Buffered file access for tables, memo files and indexes: positioned reads, coalesced
 // writes, byte order helpers and the names of a table's companion files.
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "base/PathLookup.h"
 #include "engine/Engine4.h"
 
 namespace engine4 {
@@ -203,23 +202,7 @@ std::string siblingName(const std::string& name, const char* upperExtension) {
 }
 
 std::string findExisting(const std::string& name) {
-  struct stat st {};
-  if (::stat(name.c_str(), &st) == 0) return name;
-  size_t slash = name.find_last_of('/');
-  std::string directory = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
-  std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return name;
-  std::string found = name;
-  while (dirent* entry = ::readdir(dir)) {
-    if (::strcasecmp(entry->d_name, leaf.c_str()) == 0) {
-      found = slash == std::string::npos ? std::string(entry->d_name)
-                                         : name.substr(0, slash + 1) + entry->d_name;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
+  return resolvePath(name);
 }
 
 }  // namespace engine4

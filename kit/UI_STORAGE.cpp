@@ -12,6 +12,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "base/PathLookup.h"
+
 namespace {
 
 constexpr char MAGIC[8] = {'T', 'O', 'V', 'K', 'I', 'T', '0', '1'};
@@ -25,19 +27,14 @@ std::string lower(std::string text) {
   return text;
 }
 
-// The entry of a directory whose name matches without regard to case.
+// The regular file of a directory whose name matches without regard to case, by the
+// program's one lookup and its rule among names that differ only in case.
 std::string findInDirectory(const std::filesystem::path& directory, const std::string& name) {
+  const std::string onDisk = findComponent(directory.string(), name);
+  if (onDisk.empty()) return {};
   std::error_code error;
-  std::filesystem::path exact = directory / name;
-  if (std::filesystem::is_regular_file(exact, error)) return exact.string();
-  std::string wanted = lower(name);
-  std::filesystem::directory_iterator it(directory, error), end;
-  for (; !error && it != end; it.increment(error)) {
-    if (lower(it->path().filename().string()) == wanted &&
-        std::filesystem::is_regular_file(it->path(), error))
-      return it->path().string();
-  }
-  return {};
+  std::filesystem::path found = directory / onDisk;
+  return std::filesystem::is_regular_file(found, error) ? found.string() : std::string();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ScratchDirectory.h"
+#include "base/DirectoryCache.h"
 
 namespace {
 
@@ -64,6 +65,48 @@ TEST_F(PathLookupTest, PathExistsForFilesAndDirectoriesInAnyCase) {
     EXPECT_FALSE(pathExists(dir / "ERROR.LOG"));
     EXPECT_FALSE(pathExists(dir / "NET.TOV/INSIDE"));
     EXPECT_FALSE(pathExists(""));
+}
+
+// The lookup keeps what it read of a directory; every change made after that, by this
+// program or another, shows in the next answer.
+TEST_F(PathLookupTest, KeptDirectoryFollowsCreatesRemovesAndRenames) {
+    EXPECT_EQ(resolvePath(dir / "NEW.DBF"), dir / "NEW.DBF");
+    writeFile(dir / "new.dbf", "table");
+    EXPECT_EQ(resolvePath(dir / "NEW.DBF"), dir / "new.dbf");
+    std::filesystem::rename(dir / "new.dbf", dir / "other.dbf");
+    EXPECT_EQ(resolvePath(dir / "NEW.DBF"), dir / "NEW.DBF");
+    EXPECT_EQ(resolvePath(dir / "OTHER.DBF"), dir / "other.dbf");
+    std::filesystem::remove(dir / "other.dbf");
+    EXPECT_FALSE(pathExists(dir / "OTHER.DBF"));
+
+    // The tie rule holds for names that arrive and leave after the directory was read.
+    writeFile(dir / "Net.Tov", "mixed");
+    writeFile(dir / "NET.TOV", "upper");
+    EXPECT_EQ(resolvePath(dir / "nET.tov"), dir / "NET.TOV");
+    std::filesystem::remove(dir / "NET.TOV");
+    std::filesystem::remove(dir / "net.tov");
+    EXPECT_EQ(resolvePath(dir / "nET.tov"), dir / "Net.Tov");
+}
+
+TEST_F(PathLookupTest, KeptDirectoryReplacedByAnotherOfTheSameName) {
+    EXPECT_EQ(resolvePath(dir / "TOV.CTL/_SYSTEM.DBF"), dir / "tov.ctl/_system.dbf");
+    std::filesystem::remove_all(dir / "tov.ctl");
+    std::filesystem::create_directory(dir / "tov.ctl");
+    writeFile(dir / "tov.ctl/_System.Dbf", "table");
+    EXPECT_EQ(resolvePath(dir / "TOV.CTL/_SYSTEM.DBF"), dir / "tov.ctl/_System.Dbf");
+}
+
+TEST_F(PathLookupTest, UnchangedOrNotifiedDirectoryIsNotReadAgain) {
+    DirectoryCache& cache = DirectoryCache::instance();
+    EXPECT_EQ(resolvePath(dir / "TABLE0.DBF"), dir / "TABLE0.DBF");
+    const auto readsAfterFirst = cache.directoryReads();
+    for (int i = 1; i <= 50; ++i) {
+        const std::string name = "TABLE" + std::to_string(i) + ".DBF";
+        EXPECT_EQ(resolvePath(dir / name), dir / name);
+        writeFile(dir / name, "table");
+        EXPECT_EQ(resolvePath(dir / ("table" + std::to_string(i) + ".dbf")), dir / name);
+    }
+    EXPECT_EQ(cache.directoryReads(), readsAfterFirst);
 }
 
 namespace {

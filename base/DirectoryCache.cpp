@@ -1,0 +1,216 @@
+// The directory cache. A listing is trusted only while the kernel's change notification
+// (inotify) for its directory is in place: every create, remove and rename in the directory,
+// ours or another program's, is queued by the kernel before the call that made it returns, and
+// is applied to the listing before the next answer. A modification time alone cannot prove a
+// directory unchanged, since two changes within one tick of its clock leave the same time;
+// it only serves as a second check (a listing whose directory changed with no notification
+// is read again). Directories on network file systems, whose changes by other machines are
+// not notified, are never kept.
+#include "base/DirectoryCache.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Each kept directory holds one inotify watch, of which a user has a limited number.
+constexpr std::size_t maximumListings = 64;
+
+constexpr std::uint32_t watchedChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                         IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+std::string folded(const std::string& name) {
+  std::string text = name;
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+bool isNetworkFileSystem(const std::string& path) {
+  struct statfs info;
+  if (::statfs(path.c_str(), &info) != 0) return true;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x65735546UL:  // FUSE
+    case 0x00C36400UL:  // Ceph
+    case 0x01021997UL:  // 9P
+    case 0x5346414FUL:  // AFS
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+void addName(std::vector<std::string>& names, const std::string& name) {
+  auto at = std::lower_bound(names.begin(), names.end(), name);
+  if (at == names.end() || *at != name) names.insert(at, name);
+}
+
+using DirectoryHandle = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+DirectoryHandle openDirectory(const std::string& path) {
+  return DirectoryHandle(::opendir(path.c_str()), ::closedir);
+}
+
+}  // namespace
+
+DirectoryCache& DirectoryCache::instance() {
+  static DirectoryCache cache;
+  return cache;
+}
+
+DirectoryCache::DirectoryCache() : events(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+DirectoryCache::~DirectoryCache() {
+  if (events >= 0) ::close(events);
+}
+
+std::string DirectoryCache::findFolded(const std::string& directory, const std::string& name) {
+  const std::string path = directory.empty() ? "." : directory;
+  std::lock_guard<std::mutex> guard(lock);
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return {};
+  if (events < 0) return readWithoutCache(path, name);
+  applyEvents();
+
+  const Key key{status.st_dev, status.st_ino};
+  auto found = listings.find(key);
+  Listing* listing = nullptr;
+  if (found != listings.end() && isTrusted(found->second, status)) {
+    listing = &found->second;
+    listing->modified = status.st_mtim;
+    listing->size = status.st_size;
+    listing->changedByEvents = false;
+  } else {
+    if (found != listings.end()) forget(key);
+    listing = fill(path, status);
+    if (listing == nullptr) return readWithoutCache(path, name);
+  }
+  listing->lastUse = ++useClock;
+  auto names = listing->byFolded.find(folded(name));
+  if (names == listing->byFolded.end() || names->second.empty()) return {};
+  return names->second.front();
+}
+
+// A directory whose time or size moved is trusted only when notified changes explain it.
+bool DirectoryCache::isTrusted(const Listing& listing, const struct stat& status) const {
+  if (sameTime(listing.modified, status.st_mtim) && listing.size == status.st_size) return true;
+  return listing.changedByEvents;
+}
+
+void DirectoryCache::applyEvents() {
+  alignas(inotify_event) char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(events, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      applyEvent(event->wd, event->mask, event->len > 0 ? event->name : "");
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+}
+
+void DirectoryCache::applyEvent(int watch, std::uint32_t mask, const char* name) {
+  // Changes were lost: nothing kept can be trusted.
+  if (mask & IN_Q_OVERFLOW) {
+    forgetAll();
+    return;
+  }
+  auto owner = byWatch.find(watch);
+  if (owner == byWatch.end()) return;
+  const Key key = owner->second;
+  if (mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+    forget(key);
+    return;
+  }
+  Listing& listing = listings.at(key);
+  listing.changedByEvents = true;
+  std::vector<std::string>& names = listing.byFolded[folded(name)];
+  if (mask & (IN_CREATE | IN_MOVED_TO)) addName(names, name);
+  if (mask & (IN_DELETE | IN_MOVED_FROM)) std::erase(names, std::string(name));
+}
+
+void DirectoryCache::forget(const Key& key) {
+  auto found = listings.find(key);
+  if (found == listings.end()) return;
+  byWatch.erase(found->second.watch);
+  // The kernel may have dropped the watch already (the directory is gone); that is fine.
+  ::inotify_rm_watch(events, found->second.watch);
+  listings.erase(found);
+}
+
+void DirectoryCache::forgetAll() {
+  while (!listings.empty()) forget(listings.begin()->first);
+}
+
+void DirectoryCache::makeRoom() {
+  while (listings.size() >= maximumListings) {
+    auto oldest = std::min_element(listings.begin(), listings.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    });
+    forget(oldest->first);
+  }
+}
+
+// The watch goes in before the directory is read, so that a change during the read is
+// notified; applying it to a listing that already shows it changes nothing.
+DirectoryCache::Listing* DirectoryCache::fill(const std::string& path, const struct stat& status) {
+  if (isNetworkFileSystem(path)) return nullptr;
+  makeRoom();
+  const int watch = ::inotify_add_watch(events, path.c_str(), watchedChanges);
+  if (watch < 0) return nullptr;
+  // One inode has one watch: a listing still held under that watch is of a directory that is
+  // gone and whose number was given again.
+  auto previous = byWatch.find(watch);
+  if (previous != byWatch.end()) {
+    const Key stale = previous->second;
+    byWatch.erase(previous);
+    listings.erase(stale);
+  }
+  DirectoryHandle dir = openDirectory(path);
+  struct stat opened;
+  if (!dir || ::fstat(::dirfd(dir.get()), &opened) != 0 || opened.st_dev != status.st_dev ||
+      opened.st_ino != status.st_ino) {
+    ::inotify_rm_watch(events, watch);
+    return nullptr;
+  }
+  const Key key{status.st_dev, status.st_ino};
+  Listing& listing = listings[key];
+  listing.watch = watch;
+  listing.modified = status.st_mtim;
+  listing.size = status.st_size;
+  byWatch[watch] = key;
+  ++reads;
+  while (dirent* entry = ::readdir(dir.get())) addName(listing.byFolded[folded(entry->d_name)], entry->d_name);
+  return &listing;
+}
+
+std::string DirectoryCache::readWithoutCache(const std::string& path, const std::string& name) {
+  DirectoryHandle dir = openDirectory(path);
+  if (!dir) return {};
+  ++reads;
+  std::string found;
+  while (dirent* entry = ::readdir(dir.get())) {
+    if (::strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+    if (found.empty() || found > entry->d_name) found = entry->d_name;
+  }
+  return found;
+}

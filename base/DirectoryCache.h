@@ -1,0 +1,62 @@
+// What the case-insensitive lookup has read of the directories it searched: per directory,
+// each name folded to upper case with the names on disk that fold to it, kept for as long as
+// the directory is known to be unchanged. Without it every new table of a directory of
+// thousands read all of them once more.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class DirectoryCache {
+ public:
+  static DirectoryCache& instance();
+
+  // Among the entries of the directory ("" is the current one) whose names equal the name
+  // without regard to ASCII case, the smallest in byte order; empty when there is none or
+  // the directory cannot be read.
+  std::string findFolded(const std::string& directory, const std::string& name);
+
+  // How many times a directory has been read whole, for tests that prove a lookup did not.
+  std::uint64_t directoryReads() const { return reads; }
+
+  DirectoryCache(const DirectoryCache&) = delete;
+  DirectoryCache& operator=(const DirectoryCache&) = delete;
+
+ private:
+  using Key = std::pair<dev_t, ino_t>;
+  struct Listing {
+    int watch = -1;
+    timespec modified{};
+    off_t size = 0;
+    bool changedByEvents = false;
+    std::uint64_t lastUse = 0;
+    std::unordered_map<std::string, std::vector<std::string>> byFolded;
+  };
+
+  DirectoryCache();
+  ~DirectoryCache();
+
+  void applyEvents();
+  void applyEvent(int watch, std::uint32_t mask, const char* name);
+  void forget(const Key& key);
+  void forgetAll();
+  bool isTrusted(const Listing& listing, const struct stat& status) const;
+  Listing* fill(const std::string& path, const struct stat& status);
+  std::string readWithoutCache(const std::string& path, const std::string& name);
+  void makeRoom();
+
+  std::mutex lock;
+  int events = -1;  // the inotify descriptor; -1 when there is none, so nothing is kept
+  std::map<Key, Listing> listings;
+  std::unordered_map<int, Key> byWatch;
+  std::uint64_t useClock = 0;
+  std::uint64_t reads = 0;
+};

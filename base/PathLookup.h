@@ -1,0 +1,23 @@
+// The one case-insensitive path lookup of the program: DOS matched file names without regard
+// to case, Linux does not, so every open, existence test and directory search of the engine,
+// the kit and the support library goes through these functions.
+#pragma once
+
+#include <string>
+
+// The name on disk of one component in the directory ("" is the current directory): the
+// component itself when an entry of exactly that name exists, else among the entries equal
+// to it without regard to ASCII case the smallest in byte order (so the choice does not
+// depend on the order the file system lists them in); empty when there is none.
+std::string findComponent(const std::string& directory, const std::string& component);
+
+// Walks the path component by component; for each component that exists in the
+// directory reached so far the name on disk (findComponent) is taken; from the first
+// component that does not exist on, the rest is kept exactly as given, so new files are
+// created exactly as named. A '\' is taken as '/' (the program's DOS names used '\');
+// repeated separators collapse to one; "." and ".." are kept as they are. An empty path
+// stays empty.
+std::string resolvePath(const std::string& path);
+
+// True when a file or directory of that name exists, matched without regard to case.
+bool pathExists(const std::string& path);
