@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kit/UI_APPLICATION.h"
+#include "kit/UI_CLOCK.h"
 #include "kit/UI_DEVICE.h"
 #include "kit/UI_ERROR_SYSTEM.h"
 #include "kit/UI_EVENT.h"

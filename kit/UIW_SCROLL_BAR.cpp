@@ -41,21 +41,40 @@ void UIW_SCROLL_BAR::SetScroll(long long first, long long shown, long long total
 }
 
 EVENT_TYPE UIW_SCROLL_BAR::Event(const UI_EVENT& event) {
-  if (event.type == E_MOUSE) return S_UNKNOWN;  // the owner scrolls, through ClickStep
+  if (event.type == E_MOUSE) return S_UNKNOWN;  // the owner scrolls, through PartAt
   return UI_WINDOW_OBJECT::Event(event);
 }
 
-int UIW_SCROLL_BAR::ClickStep(int x, int y) const {
-  if (!trueRegion.Contains(x, y) || (sbFlags & SBF_CORNER)) return 0;
-  bool vertical = (sbFlags & SBF_VERTICAL) != 0;
-  int position = vertical ? y - trueRegion.top : x - trueRegion.left;
-  int length = vertical ? trueRegion.Height() : trueRegion.Width();
-  if (position == 0) return -1;
-  if (position == length - 1) return 1;
-  int track = length - 2;
-  if (track <= 0 || total_ <= 0) return 0;
-  long long thumb = total_ > shown_ ? first_ * (track - 1) / std::max(1LL, total_ - shown_) : 0;
-  return position - 1 < thumb ? -2 : (position - 1 > thumb ? 2 : 0);
+int UIW_SCROLL_BAR::TrackOffset(int x, int y) const {
+  return Vertical() ? y - trueRegion.top - 1 : x - trueRegion.left - 1;
+}
+
+int UIW_SCROLL_BAR::ThumbOffset() const {
+  int track = TrackLength();
+  if (track <= 0 || !CanScroll()) return 0;
+  long long offset = first_ * (track - 1) / (total_ - shown_);
+  return static_cast<int>(std::clamp<long long>(offset, 0, track - 1));
+}
+
+long long UIW_SCROLL_BAR::FirstAtThumb(int offset) const {
+  int track = TrackLength();
+  if (track <= 1 || !CanScroll()) return 0;
+  long long range = total_ - shown_;
+  long long cell = std::clamp(offset, 0, track - 1);
+  // Rounded up, so that drawing the thumb for this first position puts it back on this cell.
+  return std::min(range, (cell * range + track - 2) / (track - 1));
+}
+
+UIW_SCROLL_BAR::Part UIW_SCROLL_BAR::PartAt(int x, int y) const {
+  if (!laidOut || !trueRegion.Contains(x, y) || (sbFlags & SBF_CORNER)) return NONE;
+  int position = TrackOffset(x, y) + 1;
+  if (position == 0) return LINE_BACK;
+  if (position == Length() - 1) return LINE_ON;
+  if (TrackLength() <= 0 || !CanScroll()) return NONE;
+  int thumb = ThumbOffset();
+  if (position - 1 < thumb) return PAGE_BACK;
+  if (position - 1 > thumb) return PAGE_ON;
+  return THUMB;
 }
 
 void UIW_SCROLL_BAR::Draw(UI_PAINTER& painter) {
@@ -64,8 +83,8 @@ void UIW_SCROLL_BAR::Draw(UI_PAINTER& painter) {
     painter.Fill(trueRegion, ' ', kitColour::SCROLL);
     return;
   }
-  bool vertical = (sbFlags & SBF_VERTICAL) != 0;
-  int length = vertical ? trueRegion.Height() : trueRegion.Width();
+  bool vertical = Vertical();
+  int length = Length();
   auto at = [&](int i, unsigned char ch, std::uint8_t colour) {
     if (vertical) painter.Put(trueRegion.left, trueRegion.top + i, ch, colour);
     else painter.Put(trueRegion.left + i, trueRegion.top, ch, colour);
@@ -74,9 +93,6 @@ void UIW_SCROLL_BAR::Draw(UI_PAINTER& painter) {
   if (length < 2) return;
   at(0, vertical ? kitChar::ARROW_UP : kitChar::ARROW_LEFT, kitColour::SCROLL);
   at(length - 1, vertical ? kitChar::ARROW_DOWN : kitChar::ARROW_RIGHT, kitColour::SCROLL);
-  int track = length - 2;
-  if (track <= 0) return;
-  long long thumb = 0;
-  if (total_ > shown_) thumb = first_ * (track - 1) / std::max(1LL, total_ - shown_);
-  at(1 + static_cast<int>(std::min<long long>(thumb, track - 1)), kitChar::BLOCK, kitColour::SCROLL_THUMB);
+  if (TrackLength() <= 0) return;
+  at(1 + ThumbOffset(), kitChar::BLOCK, kitColour::SCROLL_THUMB);
 }

@@ -1,5 +1,5 @@
 // A scroll bar of a table or list: vertical, horizontal or the corner cell between them.
-// It shows where the view stands; clicks on it scroll its owner.
+// It shows where the view stands; its owner scrolls by the part of it that is clicked or dragged.
 #pragma once
 
 #include "kit/UI_WINDOW_OBJECT.h"
@@ -30,12 +30,26 @@ class UIW_SCROLL_BAR : public UI_WINDOW_OBJECT {
 
   // What the bar shows: the first of `total` positions in view, `shown` of them at once.
   void SetScroll(long long first, long long shown, long long total);
-  // The scroll step that a click at a screen position asks for: -2 page back, -1 line back,
-  // 1 line on, 2 page on, 0 nothing.
-  int ClickStep(int x, int y) const;
+  // Whether there is anything to scroll: more positions than are shown.
+  bool CanScroll() const { return total_ > shown_; }
+
+  // The part of the bar at a screen position. The track and thumb answer only where there is
+  // something to scroll; the arrows always (their owner does nothing when it cannot move).
+  enum Part { NONE, LINE_BACK, LINE_ON, PAGE_BACK, PAGE_ON, THUMB };
+  Part PartAt(int x, int y) const;
+  // How far along the track a screen position lies, in cells from the track's first cell;
+  // below 0 or past the end when the pointer has left the bar while dragging.
+  int TrackOffset(int x, int y) const;
+  // Where the thumb stands, in cells from the track's first cell.
+  int ThumbOffset() const;
+  // The first position to show so that the thumb stands at the offset (clamped to the track).
+  long long FirstAtThumb(int offset) const;
 
   UIF_FLAGS sbFlags = SBF_VERTICAL;
 
  protected:
   long long first_ = 0, shown_ = 0, total_ = 0;
+  bool Vertical() const { return (sbFlags & SBF_VERTICAL) != 0; }
+  int Length() const { return Vertical() ? trueRegion.Height() : trueRegion.Width(); }
+  int TrackLength() const { return Length() - 2; }
 };

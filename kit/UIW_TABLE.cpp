@@ -1,10 +1,14 @@
 // The table: rows on demand. Its state is the number of rows, the current row and the first
 // row shown; drawing asks the row template for the rows in view only, so any row count costs
-// the same. Keys, wheel and scroll bars move the current row; Enter selects it.
+// the same. Keys move the current row; the wheel and the scroll bars move the view, the
+// current row keeping its place in it; a click makes a row current, Enter or a double click
+// selects it.
 #include "kit/UIW_TABLE.h"
 
 #include <algorithm>
 
+#include "kit/UI_CLOCK.h"
+#include "kit/UI_WINDOW_MANAGER.h"
 #include "kit/UIW_SCROLL_BAR.h"
 #include "kit/UIW_TABLE_HEADER.h"
 #include "kit/UIW_TABLE_RECORD.h"
@@ -72,6 +76,7 @@ void UIW_TABLE::DataSet(void* data_, int records_, int maxRecords_) {
   if (maxRecords_ != -1) maxRecords = maxRecords_;
   currentRow = records > 0 ? 0 : -1;
   firstRow = 0;
+  lastPressRow_ = -1;
   Invalidate();
 }
 
@@ -201,56 +206,106 @@ void UIW_TABLE::SetCurrentRow(int row) {
 
 void UIW_TABLE::Scroll(int rows) { SetCurrentRow(currentRow + rows); }
 
-EVENT_TYPE UIW_TABLE::Event(const UI_EVENT& event) {
+void UIW_TABLE::ScrollView(int rows) {
+  // The view moves and the current row keeps its place in it, so that Enter selects a row
+  // the user can see.
   int visible = VisibleRows();
-  if (event.type == E_KEY) {
-    const InputEvent& input = event.input;
-    if (input.modifiers & (MOD_ALT | MOD_CTRL)) return S_UNKNOWN;
-    // Left and Right belong to the table even when it has nothing to scroll: the focus must
-    // not leave it for objects the user cannot see as current.
-    if (input.key == KEY_LEFT_ARROW || input.key == KEY_RIGHT_ARROW) return event.type;
-    if (records <= 0) return S_UNKNOWN;
-    switch (input.key) {
-      case KEY_UP_ARROW: Scroll(-1); return event.type;
-      case KEY_DOWN_ARROW: Scroll(1); return event.type;
-      case KEY_PAGE_UP: Scroll(-visible); return event.type;
-      case KEY_PAGE_DOWN: Scroll(visible); return event.type;
-      case KEY_HOME_KEY: SetCurrentRow(0); return event.type;
-      case KEY_END_KEY: SetCurrentRow(records - 1); return event.type;
-      case KEY_ENTER:
-        if (currentRow >= 0) SendRowRequest(EVENT_SELECT, currentRow);
-        return event.type;
-      default:
-        return S_UNKNOWN;
-    }
+  int first = std::clamp(firstRow + rows, 0, std::max(0, records - visible));
+  int moved = first - firstRow;
+  if (moved == 0) return;
+  firstRow = first;
+  SetCurrentRow(currentRow + moved);
+}
+
+EVENT_TYPE UIW_TABLE::HandleKey(const UI_EVENT& event) {
+  const InputEvent& input = event.input;
+  if (input.modifiers & (MOD_ALT | MOD_CTRL)) return S_UNKNOWN;
+  // Left and Right belong to the table even when it has nothing to scroll: the focus must
+  // not leave it for objects the user cannot see as current.
+  if (input.key == KEY_LEFT_ARROW || input.key == KEY_RIGHT_ARROW) return event.type;
+  if (records <= 0) return S_UNKNOWN;
+  int visible = VisibleRows();
+  switch (input.key) {
+    case KEY_UP_ARROW: Scroll(-1); return event.type;
+    case KEY_DOWN_ARROW: Scroll(1); return event.type;
+    case KEY_PAGE_UP: Scroll(-visible); return event.type;
+    case KEY_PAGE_DOWN: Scroll(visible); return event.type;
+    case KEY_HOME_KEY: SetCurrentRow(0); return event.type;
+    case KEY_END_KEY: SetCurrentRow(records - 1); return event.type;
+    case KEY_ENTER:
+      if (currentRow >= 0) SendRowRequest(EVENT_SELECT, currentRow);
+      return event.type;
+    default:
+      return S_UNKNOWN;
   }
-  if (event.type == E_MOUSE) {
-    const InputEvent& input = event.input;
-    if (records <= 0) return event.type;
-    if (input.action == InputEvent::WHEEL_UP) { Scroll(-3); return event.type; }
-    if (input.action == InputEvent::WHEEL_DOWN) { Scroll(3); return event.type; }
-    if (input.action != InputEvent::PRESS) return event.type;
-    if (UIW_SCROLL_BAR* vertical = Bar(SBF_VERTICAL)) {
-      int step = vertical->ClickStep(input.x, input.y);
-      if (vertical->trueRegion.Contains(input.x, input.y)) {
-        if (step == -1) Scroll(-1);
-        else if (step == 1) Scroll(1);
-        else if (step == -2) Scroll(-visible);
-        else if (step == 2) Scroll(visible);
-        return event.type;
-      }
-    }
-    if (rowRegion.Contains(input.x, input.y)) {
-      UIW_TABLE_RECORD* record = Record();
-      int height = record ? std::max(1, record->relative.Height()) : 1;
-      int row = firstRow + (input.y - rowRegion.top) / height;
-      if (row >= records) return event.type;
-      // A click on the current row selects it; on another row it makes that row current.
-      if (row == currentRow) SendRowRequest(EVENT_SELECT, row);
-      else SetCurrentRow(row);
-    }
-    return event.type;
+}
+
+bool UIW_TABLE::HandleBarPress(UIW_SCROLL_BAR* bar, const InputEvent& input) {
+  if (!bar || !bar->laidOut || !bar->trueRegion.Contains(input.x, input.y)) return false;
+  int page = VisibleRows();
+  switch (bar->PartAt(input.x, input.y)) {
+    case UIW_SCROLL_BAR::LINE_BACK: ScrollView(-1); break;
+    case UIW_SCROLL_BAR::LINE_ON: ScrollView(1); break;
+    case UIW_SCROLL_BAR::PAGE_BACK: ScrollView(-page); break;
+    case UIW_SCROLL_BAR::PAGE_ON: ScrollView(page); break;
+    case UIW_SCROLL_BAR::THUMB:
+      // The thumb follows the pointer from where it was taken until the button is let go.
+      dragBar_ = bar;
+      dragGrip_ = bar->TrackOffset(input.x, input.y) - bar->ThumbOffset();
+      if (windowManager) windowManager->mouseCapture = this;
+      break;
+    case UIW_SCROLL_BAR::NONE: break;
   }
+  return true;
+}
+
+void UIW_TABLE::DragThumb(const InputEvent& input) {
+  long long first = dragBar_->FirstAtThumb(dragBar_->TrackOffset(input.x, input.y) - dragGrip_);
+  ScrollView(static_cast<int>(first) - firstRow);
+}
+
+void UIW_TABLE::PressRow(const InputEvent& input, std::int64_t time) {
+  UIW_TABLE_RECORD* record = Record();
+  int height = record ? std::max(1, record->relative.Height()) : 1;
+  int row = firstRow + (input.y - rowRegion.top) / height;
+  if (row >= records) return;
+  // One press makes the row current; a second press on it soon after selects it. A press
+  // that completes a double click starts no new one.
+  bool twice = row == lastPressRow_ && time - lastPressTime_ <= DOUBLE_CLICK_MS &&
+               time >= lastPressTime_;
+  SetCurrentRow(row);
+  if (twice) {
+    lastPressRow_ = -1;
+    SendRowRequest(EVENT_SELECT, row);
+    return;
+  }
+  lastPressRow_ = row;
+  lastPressTime_ = time;
+}
+
+EVENT_TYPE UIW_TABLE::HandleMouse(const UI_EVENT& event) {
+  const InputEvent& input = event.input;
+  if (dragBar_) {
+    if (input.action == InputEvent::MOVE) {
+      DragThumb(input);
+      return event.type;
+    }
+    dragBar_ = nullptr;
+    if (input.action == InputEvent::RELEASE) return event.type;
+  }
+  if (records <= 0) return event.type;
+  if (input.action == InputEvent::WHEEL_UP) { ScrollView(-3); return event.type; }
+  if (input.action == InputEvent::WHEEL_DOWN) { ScrollView(3); return event.type; }
+  if (input.action != InputEvent::PRESS || input.button != 1) return event.type;
+  if (HandleBarPress(Bar(SBF_VERTICAL), input)) return event.type;
+  if (rowRegion.Contains(input.x, input.y))
+    PressRow(input, input.time != 0 ? input.time : UI_CLOCK::Milliseconds());
+  return event.type;
+}
+
+EVENT_TYPE UIW_TABLE::Event(const UI_EVENT& event) {
+  if (event.type == E_KEY) return HandleKey(event);
+  if (event.type == E_MOUSE) return HandleMouse(event);
   if (event.type == EVENT_REDISPLAY) {
     Invalidate();
     return event.type;

@@ -68,6 +68,21 @@ class UIW_TABLE : public UIW_WINDOW {
   int currentRow = -1;
   int firstRow = 0;
   EVENT_TYPE SendRowRequest(EVENT_TYPE type, int row);
+  // Moves the current row by rows, the view following it.
   void Scroll(int rows);
+  // Moves the view by rows, the current row keeping its place in it.
+  void ScrollView(int rows);
   UIW_SCROLL_BAR* Bar(UIF_FLAGS sbFlags) const;
+  EVENT_TYPE HandleKey(const UI_EVENT& event);
+  EVENT_TYPE HandleMouse(const UI_EVENT& event);
+  // A press on the bar scrolls by its part or takes its thumb; false when it missed the bar.
+  bool HandleBarPress(UIW_SCROLL_BAR* bar, const InputEvent& input);
+  void DragThumb(const InputEvent& input);
+  void PressRow(const InputEvent& input, std::int64_t time);
+
+ private:
+  UIW_SCROLL_BAR* dragBar_ = nullptr;  // the bar whose thumb is being dragged
+  int dragGrip_ = 0;                   // where on the thumb the pointer took it
+  int lastPressRow_ = -1;              // the row of the last press that may begin a double click
+  std::int64_t lastPressTime_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "kit/UI_CLOCK.h"
 #include "kit/UI_WINDOW_MANAGER.h"
 #include "kit/UI_WINDOW_OBJECT.h"
 
@@ -40,6 +41,7 @@ bool UI_EVENT_MANAGER::PollInput(int timeoutMs) {
   bool got = display && display->poll(input, timeoutMs);
   for (UI_DEVICE* device : devices) device->Poll(*this);
   if (!got) return false;
+  if (input.time == 0) input.time = UI_CLOCK::Milliseconds();
   if (input.type == InputEvent::RESIZE) {
     UI_EVENT event(E_RESIZE);
     event.input = input;

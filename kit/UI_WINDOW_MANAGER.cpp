@@ -153,6 +153,12 @@ EVENT_TYPE UI_WINDOW_MANAGER::HandleKey(const UI_EVENT& event) {
 
 EVENT_TYPE UI_WINDOW_MANAGER::HandleMouse(const UI_EVENT& event) {
   const InputEvent& input = event.input;
+  if (mouseCapture) {
+    UI_WINDOW_OBJECT* holder = mouseCapture;
+    if (input.action != InputEvent::MOVE) mouseCapture = nullptr;
+    if (input.action == InputEvent::MOVE || input.action == InputEvent::RELEASE)
+      return holder->Event(event);
+  }
   UI_WINDOW_OBJECT* front = First();
   UI_WINDOW_OBJECT* target = WindowAt(input.x, input.y);
   if (!target) return event.type;

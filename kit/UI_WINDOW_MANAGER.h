@@ -53,6 +53,9 @@ class UI_WINDOW_MANAGER {
   EXIT_FUNCTION exitFunction;
   // Closing this window is an exit request.
   UI_WINDOW_OBJECT* mainWindow = nullptr;
+  // The object that holds the mouse between a press and its release (a scroll-bar thumb
+  // being dragged): it gets the moves and the release wherever the pointer goes.
+  UI_WINDOW_OBJECT* mouseCapture = nullptr;
   std::list<UI_WINDOW_OBJECT*> windows;  // front first
   bool dirty = true;     // something waits to be drawn
   bool dirtyAll = true;  // the whole screen

@@ -75,6 +75,7 @@ UI_WINDOW_OBJECT::~UI_WINDOW_OBJECT() {
     if (auto* window = dynamic_cast<UIW_WINDOW*>(parent)) window->Subtract(this);
   }
   if (windowManager && windowManager->Contains(this)) windowManager->Subtract(this);
+  if (windowManager && windowManager->mouseCapture == this) windowManager->mouseCapture = nullptr;
 }
 
 EVENT_TYPE UI_WINDOW_OBJECT::Event(const UI_EVENT& event) {

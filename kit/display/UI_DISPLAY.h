@@ -111,6 +111,9 @@ struct InputEvent {
   MouseAction action = PRESS;
   int width = 0;
   int height = 0;
+  // When the input came, in milliseconds of the kit's clock; 0 until the event manager (or a
+  // display that knows better) stamps it.
+  std::int64_t time = 0;
 };
 
 // One entry of the display's table of logical fonts: the bitmap font it draws with and the

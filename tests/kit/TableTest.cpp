@@ -252,3 +252,134 @@ TEST_F(TableTest, AWindowInFrontIsDrawnWithoutDrawingTheOnesBehind) {
   EXPECT_EQ(line(5).find("Front"), std::string::npos);
   EXPECT_NE(display->findLine("Row 5"), -1);
 }
+
+// The mouse on the rows and on the vertical bar, with a clock that the test moves.
+class TableMouseTest : public TableTest {
+ protected:
+  void SetUp() override { UI_CLOCK::Source([this] { return now; }); }
+  void TearDown() override { UI_CLOCK::Source(nullptr); }
+  // The screen line of a row shown (the rows start under the header).
+  int lineOf(int row) const { return table->rowRegion.top + row - table->FirstRow(); }
+  std::vector<int> selected() const {
+    std::vector<int> rows;
+    for (const auto& [code, row] : rowLog.moves)
+      if (code == EVENT_SELECT) rows.push_back(row);
+    return rows;
+  }
+  std::int64_t now = 1000;
+};
+
+TEST_F(TableMouseTest, ClickMakesARowCurrentAndADoubleClickSelectsIt) {
+  struct Press { std::int64_t after; int row; };
+  struct Case {
+    const char* what;
+    std::vector<Press> presses;
+    std::vector<int> selects;
+    int current;
+  };
+  std::vector<Case> cases = {
+      {"one click on another row", {{0, 2}}, {}, 2},
+      {"one click on the current row", {{0, 0}}, {}, 0},
+      {"a double click", {{0, 3}, {200, 3}}, {3}, 3},
+      {"a double click at the limit", {{0, 3}, {450, 3}}, {3}, 3},
+      {"two slow clicks on the current row", {{0, 0}, {451, 0}}, {}, 0},
+      {"two quick clicks on two rows", {{0, 3}, {100, 4}}, {}, 4},
+      {"three clicks 400 ms apart", {{0, 3}, {400, 3}, {400, 3}}, {3}, 3},
+      {"four quick clicks", {{0, 3}, {100, 3}, {100, 3}, {100, 3}}, {3, 3}, 3},
+  };
+  for (const Case& c : cases) {
+    build(100);
+    rowLog.clear();
+    for (const Press& press : c.presses) {
+      now += press.after;
+      windows()->Event(mouse(10, lineOf(press.row)));
+      windows()->Event(mouse(10, lineOf(press.row), InputEvent::RELEASE));
+    }
+    EXPECT_EQ(selected(), c.selects) << c.what;
+    EXPECT_EQ(table->CurrentRow(), c.current) << c.what;
+    windows()->Subtract(window);
+    delete window;
+    now += 10000;
+  }
+}
+
+TEST_F(TableMouseTest, DoubleClickFromTheDisplayIsTimedAsItArrives) {
+  build(100);
+  rowLog.clear();
+  // Each reading of the clock is 100 ms later: the two presses arrive 200 ms apart at most.
+  UI_CLOCK::Source([this] { return now += 100; });
+  display->pushMouse(10, lineOf(4));
+  display->pushMouse(10, lineOf(4), 1, InputEvent::RELEASE);
+  display->pushMouse(10, lineOf(4));
+  run();
+  EXPECT_EQ(selected(), (std::vector<int>{4}));
+}
+
+TEST_F(TableMouseTest, ThumbDragAndTrackClicksScrollTheView) {
+  // 1000 rows, 16 shown: the bar's arrows stand on the first and last rows' lines, its
+  // track of 14 cells between them; the thumb's 14 places cover first rows 0 to 984.
+  struct Step { InputEvent::MouseAction action; int line; int first; int current; };
+  struct Case { const char* what; std::vector<Step> steps; };
+  std::vector<Case> cases = {
+      {"a click on the track below the thumb pages on",
+       {{InputEvent::PRESS, 10, 16, 16}}},
+      {"a click on the track above the thumb pages back",
+       {{InputEvent::PRESS, 3, 0, 0}, {InputEvent::MOVE, 10, 530, 530},
+        {InputEvent::RELEASE, 10, 530, 530}, {InputEvent::PRESS, 4, 514, 514}}},
+      {"the arrows move the view by a row",
+       {{InputEvent::PRESS, 17, 1, 1}, {InputEvent::PRESS, 17, 2, 2}, {InputEvent::PRESS, 2, 1, 1}}},
+      {"the thumb dragged to the end and back",
+       {{InputEvent::PRESS, 3, 0, 0}, {InputEvent::MOVE, 16, 984, 984},
+        {InputEvent::MOVE, 10, 530, 530}, {InputEvent::MOVE, 3, 0, 0}}},
+      {"the pointer past the bar's ends keeps the thumb at the end",
+       {{InputEvent::PRESS, 3, 0, 0}, {InputEvent::MOVE, 40, 984, 984},
+        {InputEvent::MOVE, -5, 0, 0}}},
+      {"after the release, moves do nothing",
+       {{InputEvent::PRESS, 3, 0, 0}, {InputEvent::MOVE, 10, 530, 530},
+        {InputEvent::RELEASE, 10, 530, 530}, {InputEvent::MOVE, 16, 530, 530}}},
+  };
+  for (const Case& c : cases) {
+    build(1000);
+    int x = table->rowRegion.right + 1;
+    ASSERT_EQ(table->rowRegion.top, 2);
+    ASSERT_EQ(table->rowRegion.bottom, 17);
+    int n = 0;
+    for (const Step& step : c.steps) {
+      windows()->Event(mouse(x, step.line, step.action));
+      EXPECT_EQ(table->FirstRow(), step.first) << c.what << ", step " << n;
+      EXPECT_EQ(table->CurrentRow(), step.current) << c.what << ", step " << n;
+      ++n;
+    }
+    windows()->Event(mouse(x, 10, InputEvent::RELEASE));
+    windows()->Subtract(window);
+    delete window;
+  }
+}
+
+TEST_F(TableMouseTest, TheThumbIsDrawnWhereTheViewStands) {
+  build(1000);
+  int x = table->rowRegion.right + 1;
+  struct Case { int first; int thumbLine; } cases[] = {{0, 3}, {984, 16}, {530, 10}, {492, 9}};
+  for (const Case& c : cases) {
+    table->SetCurrentRow(c.first);
+    table->SetCurrentRow(c.first + 15);
+    table->SetCurrentRow(c.first);
+    ASSERT_EQ(table->FirstRow(), c.first);
+    refresh();
+    for (int line = 3; line <= 16; ++line)
+      EXPECT_EQ(display->screen().at(x, line).ch == kitChar::BLOCK, line == c.thumbLine)
+          << "first " << c.first << ", line " << line;
+  }
+}
+
+TEST_F(TableMouseTest, TheWheelScrollsTheViewByThreeRows) {
+  build(100);
+  table->SetCurrentRow(5);
+  windows()->Event(mouse(10, 5, InputEvent::WHEEL_DOWN));
+  EXPECT_EQ(table->FirstRow(), 3);
+  EXPECT_EQ(table->CurrentRow(), 8);
+  windows()->Event(mouse(10, 5, InputEvent::WHEEL_UP));
+  windows()->Event(mouse(10, 5, InputEvent::WHEEL_UP));
+  EXPECT_EQ(table->FirstRow(), 0);
+  EXPECT_EQ(table->CurrentRow(), 5);
+}
