@@ -132,6 +132,14 @@ void ControlWindow::showTable() {
 
 void ControlWindow::openLevel(Database*& slot, std::uint8_t newLevel, const std::string& path) {
   slot = new Database(path, Database::defaultSettings());
+  // A valid packet need not name every table (one with a header and no entries names
+  // none): a level whose table was never written is as empty as one without records. The
+  // first version ended the program on its open failure here, and did so at every start.
+  if (!pathExists(slot->fileName)) {
+    reportEmpty();
+    closeAndDelete(slot);
+    return;
+  }
   slot->open();
   const long count = d4recCount(slot->data);
   if (count <= 0) {

@@ -3,6 +3,9 @@
 // end of an import, clearing every queue, and names that cannot name an import's table.
 #include "app/ControlWindow.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/BrowseTable.h"
 #include "app/ImportGlobals.h"
 #include "support/TextError.h"
@@ -162,8 +165,38 @@ TEST_F(ControlWindowTest, TheSystemBeingImportedCannotBeOpened) {
   EXPECT_EQ(window->level, LEVEL_AREAS);
 }
 
+TEST_F(ControlWindowTest, ALevelTableThatDoesNotExistIsReportedAsEmpty) {
+  struct Case {
+    std::uint8_t from;
+    const char* missing;
+  } cases[] = {{LEVEL_SYSTEMS, "NET/_ANAMES.DBF"}, {LEVEL_AREAS, "NET/AREAS/UTIL.DBF"},
+               {LEVEL_DIRECTORIES, "NET/DIRFILES/3/UTILDOS3.DBF"}};
+  makeNetSystem({{1, "A.ZIP", "   1", "01/01/95", "a file"}});
+  send(CONTROL_START);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    std::filesystem::rename(c.missing, "kept.DBF");
+    while (window->level < c.from) send(CONTROL_NEXT);
+    send(CONTROL_NEXT);
+    EXPECT_EQ(window->level, c.from) << "the level shown stays";
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, "The selected database is empty; report to sysop.");
+    EXPECT_EQ(window->areaTable != nullptr, c.from >= LEVEL_AREAS);
+    EXPECT_EQ(window->directoryTable != nullptr, c.from >= LEVEL_DIRECTORIES);
+    EXPECT_EQ(window->fileTable, nullptr);
+    EXPECT_FALSE(exists(c.missing)) << "nothing is made";
+    while (window->level > LEVEL_SYSTEMS) send(CONTROL_PREVIOUS);
+    std::filesystem::rename("kept.DBF", c.missing);
+  }
+  // With every table back the walk goes all the way down.
+  while (window->level < LEVEL_FILES) send(CONTROL_NEXT);
+  EXPECT_EQ(window->level, LEVEL_FILES);
+}
+
 TEST_F(ControlWindowTest, ALevelTableThatCannotBeOpenedRaisesItsName) {
   makeSystems({"NET"});
+  std::filesystem::create_directories("NET");
+  std::ofstream("NET/_ANAMES.DBF") << "not a table";
   send(CONTROL_START);
   try {
     send(CONTROL_NEXT);

@@ -3,6 +3,7 @@
 // the program's own shown through the error system before the program ends.
 #include "app/Main.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/ControlWindow.h"
@@ -82,13 +83,19 @@ TEST_F(MainTest, CtrlCEndsTheLoopBeforeQueuedProgramEvents) {
 }
 
 TEST_F(MainTest, ATableThatCannotBeOpenedIsShownAndEndsTheProgram) {
-  makeSystems({"NET"});  // without the system's tables
+  makeSystems({"NET"});
+  std::filesystem::create_directories("NET");
+  std::ofstream("NET/_ANAMES.DBF") << "not a table";
   then([&] { pressKey(KEY_ENTER); });
   EXPECT_EQ(app->Main(), 0);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "NET/_ANAMES.DBF cannot be opened.");
+  // The engine's report of the damaged file, then the failure's own dialog.
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text.rfind("Error Number", 0), 0u) << messages[0].text;
+  EXPECT_EQ(messages[1].text, "NET/_ANAMES.DBF cannot be opened.");
   EXPECT_EQ(idlesWithNothingToDo, 0);
   app.reset();  // the control window closes the systems table without raising
+  // The engine still answers the failure's code until it is cleared, as at a new start.
+  Database::defaultSettings()->errorCode = 0;
   EXPECT_EQ(recordCount(SYSTEM_TABLE_NAME), 1);
 }
 
@@ -115,10 +122,12 @@ TEST_F(MainTest, AMissingFieldGoesThroughTheConsoleReportAndIsShown) {
 
 TEST_F(MainTest, AnExceptionTextIsShownAsTextNotAsAFormat) {
   makeSystems({"N%s%d"});
+  std::filesystem::create_directories("N%s%d");
+  std::ofstream("N%s%d/_ANAMES.DBF") << "not a table";
   then([&] { pressKey(KEY_ENTER); });
   EXPECT_EQ(app->Main(), 0);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "N%s%d/_ANAMES.DBF cannot be opened.");
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().text, "N%s%d/_ANAMES.DBF cannot be opened.");
 }
 
 }  // namespace
