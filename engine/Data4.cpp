@@ -156,29 +156,6 @@ std::string parseHeader(DATA4* data, const std::vector<unsigned char>& header) {
   return {};
 }
 
-// Every memo reference of the table must name a block inside the memo file.
-int checkMemoReferences(DATA4* data) {
-  if (data->memoFields.empty() || data->recCount == 0) return 0;
-  const size_t chunkRecords = std::max<size_t>(1, (256u << 10) / data->recordWidth);
-  std::vector<char> chunk(chunkRecords * data->recordWidth);
-  for (long first = 1; first <= data->recCount; first += static_cast<long>(chunkRecords)) {
-    long count = std::min<long>(static_cast<long>(chunkRecords), data->recCount - first + 1);
-    uint64_t offset = data->headerLength + static_cast<uint64_t>(first - 1) * data->recordWidth;
-    if (!data->file.read(offset, chunk.data(), static_cast<size_t>(count) * data->recordWidth))
-      return e4read;
-    for (long r = 0; r < count; ++r) {
-      const char* image = chunk.data() + static_cast<size_t>(r) * data->recordWidth;
-      for (int index : data->memoFields) {
-        const FIELD4& field = data->fields[static_cast<size_t>(index)];
-        uint32_t block = 0;
-        if (!parseBlockNumber(image + field.offset, field.len, block)) return e4info;
-        if (block != 0 && !data->memo->validBlock(block)) return e4info;
-      }
-    }
-  }
-  return 0;
-}
-
 }  // namespace
 
 namespace engine4 {
@@ -349,8 +326,6 @@ static DATA4* openTable(CODE4* settings, const char* name) {
     data->memo = std::make_unique<Memo4>();
     std::string memoName = findExisting(siblingName(data->fileName, "FPT"));
     if (!data->memo->open(memoName)) return refuse(data, e4read, "Memo File: " + memoName);
-    int rc = checkMemoReferences(data);
-    if (rc < 0) return refuse(data, rc, "Memo Reference Beyond Memo File");
   }
   data->indexName = findExisting(siblingName(data->fileName, "CDX"));
   if ((data->tableFlags & 0x01) != 0 && settings->autoOpen) {

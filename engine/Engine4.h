@@ -74,13 +74,18 @@ class Memo4 {
   bool write(uint32_t oldBlock, const std::string& text, uint32_t& block);
   bool flush();
   bool close();
-  bool validBlock(uint32_t block) const { return block >= firstBlock() && block < nextFree; }
+  bool validBlock(uint32_t block) const {
+    return !damaged && block >= firstBlock() && block < nextFree;
+  }
   uint32_t firstBlock() const { return 512 / blockSize; }
   std::string path;
   File4 file;
   uint32_t nextFree = 0;
   uint32_t blockSize = 64;
   bool headerDirty = false;
+  // The header cannot be trusted (cut short, no block size): no memo of it is read, and
+  // nothing is written into it.
+  bool damaged = false;
 };
 
 struct IndexEntry {
@@ -169,6 +174,10 @@ namespace engine4 {
 
 // Reports through the report function and sets the error code; answers the code.
 int report(CODE4* code, int number, const std::string& context1 = "", const std::string& context2 = "");
+// Reports the same way, but leaves the error code alone: for damage that the table can go on
+// with (a bad memo reference reads as an empty memo), which must not stop the engine.
+void notice(int number, const std::string& context1, const std::string& context2 = "",
+            const std::string& context3 = "");
 bool blocked(CODE4* code);
 void registerTable(CODE4* code, DATA4* data);
 void unregisterTable(CODE4* code, DATA4* data);

@@ -59,8 +59,10 @@ void error4setReportFunction(Report4Function function) {
   reportFunction() = std::move(function);
 }
 
-void error4describe(CODE4& settings, int errorNumber, const char* text, const char* context1,
-                    const char* context2, const char* context3) {
+namespace {
+
+std::string formatReport(int errorNumber, const char* text, const char* context1, const char* context2,
+                         const char* context3) {
   char number[32];
   std::snprintf(number, sizeof number, "%6d", errorNumber);
   std::string formatted = "\r\n\r\nError Number";
@@ -73,20 +75,41 @@ void error4describe(CODE4& settings, int errorNumber, const char* text, const ch
     formatted += context;
   }
   formatted += "\r\nPress a key ...";
-  settings.errorCode = errorNumber;
+  return formatted;
+}
+
+void deliver(int errorNumber, const std::string& formatted) {
   if (reportFunction())
     reportFunction()(errorNumber, formatted);
   else
     defaultReport(errorNumber, formatted);
 }
 
+const char* orNull(const std::string& text) {
+  return text.empty() ? nullptr : text.c_str();
+}
+
+}  // namespace
+
+void error4describe(CODE4& settings, int errorNumber, const char* text, const char* context1,
+                    const char* context2, const char* context3) {
+  std::string formatted = formatReport(errorNumber, text, context1, context2, context3);
+  settings.errorCode = errorNumber;
+  deliver(errorNumber, formatted);
+}
+
 namespace engine4 {
 
 int report(CODE4* code, int number, const std::string& context1, const std::string& context2) {
   if (code == nullptr) return number;
-  error4describe(*code, number, errorText(number), context1.empty() ? nullptr : context1.c_str(),
-                 context2.empty() ? nullptr : context2.c_str());
+  error4describe(*code, number, errorText(number), orNull(context1), orNull(context2));
   return number;
+}
+
+void notice(int number, const std::string& context1, const std::string& context2,
+            const std::string& context3) {
+  deliver(number, formatReport(number, errorText(number), orNull(context1), orNull(context2),
+                               orNull(context3)));
 }
 
 }  // namespace engine4

@@ -33,15 +33,24 @@ bool Memo4::create(const std::string& name, bool replace) {
 
 bool Memo4::open(const std::string& name) {
   path = name;
+  damaged = false;
   if (!file.openExisting(name)) return false;
   unsigned char header[8];
-  if (file.size() < memoHeaderSize || !file.read(0, header, sizeof header)) return false;
+  const uint64_t size = file.size();
+  if (size < memoHeaderSize || !file.read(0, header, sizeof header)) {
+    damaged = true;
+    return true;
+  }
   nextFree = getBe32(header);
   blockSize = getBe16(header + 6);
-  if (blockSize == 0) return false;
-  uint64_t size = file.size();
-  // The last memo may end inside its last block, so the file may stop short of the block.
-  if (nextFree < firstBlock() || static_cast<uint64_t>(nextFree - 1) * blockSize > size) return false;
+  if (blockSize == 0 || nextFree < firstBlock()) {
+    damaged = true;
+    return true;
+  }
+  // A file cut short keeps the memos before the cut. One longer than its header says keeps
+  // its blocks too: new memos go after whatever the file holds, never over it.
+  const uint64_t blocksInFile = (size + blockSize - 1) / blockSize;
+  if (blocksInFile > nextFree && blocksInFile <= 0xFFFFFFFFu) nextFree = static_cast<uint32_t>(blocksInFile);
   return true;
 }
 
@@ -51,8 +60,10 @@ bool Memo4::read(uint32_t block, std::string& text) {
   uint64_t offset = static_cast<uint64_t>(block) * blockSize;
   unsigned char head[8];
   if (!file.read(offset, head, sizeof head)) return false;
+  // A memo starts with its type, picture (0) or text (1); anything else is no memo's start.
+  uint32_t type = getBe32(head);
   uint32_t length = getBe32(head + 4);
-  if (length > longestMemo || offset + 8 + length > file.size()) return false;
+  if (type > textBlockType || length > longestMemo || offset + 8 + length > file.size()) return false;
   text.resize(length);
   return length == 0 || file.read(offset + 8, text.data(), length);
 }
@@ -60,15 +71,19 @@ bool Memo4::read(uint32_t block, std::string& text) {
 bool Memo4::write(uint32_t oldBlock, const std::string& text, uint32_t& block) {
   block = 0;
   if (text.empty()) return true;
-  if (text.size() > longestMemo) return false;
+  if (damaged || text.size() > longestMemo) return false;
   uint32_t needed = blocksFor(blockSize, text.size());
   block = nextFree;
   if (validBlock(oldBlock)) {
     unsigned char head[8];
     uint64_t offset = static_cast<uint64_t>(oldBlock) * blockSize;
     if (file.read(offset, head, sizeof head)) {
+      // Only a text memo's own blocks are reused: a reference into the middle of another
+      // memo must not let this one overwrite it.
+      uint32_t oldType = getBe32(head);
       uint32_t oldLength = getBe32(head + 4);
-      if (oldLength <= longestMemo && needed <= blocksFor(blockSize, oldLength)) block = oldBlock;
+      if (oldType == textBlockType && oldLength <= longestMemo && needed <= blocksFor(blockSize, oldLength))
+        block = oldBlock;
     }
   }
   const bool grows = block == nextFree;
@@ -155,17 +170,33 @@ void putBlockNumber(FIELD4* field, char* recordImage, uint32_t block) {
 }
 }  // namespace
 
+namespace {
+// A reference the memo file cannot answer: the field reads as empty and the report says
+// where, so the rest of the table stays usable.
+void reportBadReference(FIELD4* field, const char* why) {
+  DATA4* data = field->data;
+  std::string bytes(data->record.data() + field->offset, field->len);
+  if (field->len == 4) bytes = std::to_string(getLe32(reinterpret_cast<const unsigned char*>(bytes.data())));
+  notice(e4info, data->fileName, "Record " + std::to_string(data->recNo) + ", Field " + field->name,
+         std::string(why) + ": " + bytes);
+}
+}  // namespace
+
 int loadMemo(FIELD4* field) {
   if (field->memoLoaded) return 0;
   DATA4* data = field->data;
   field->memoLoaded = true;
   field->memoText.clear();
-  uint32_t block = memoBlockOf(field, data->record.data());
+  uint32_t block = 0;
+  if (!parseBlockNumber(data->record.data() + field->offset, field->len, block)) {
+    reportBadReference(field, "Memo Reference Not a Block Number");
+    return 0;
+  }
   if (block == 0 || !data->memo) return 0;
   try {
     if (!data->memo->read(block, field->memoText)) {
       field->memoText.clear();
-      return report(data->code, e4info, data->memo->path, "Memo Block");
+      reportBadReference(field, "Memo Block Not in Memo File");
     }
   } catch (const std::bad_alloc&) {
     field->memoText.clear();

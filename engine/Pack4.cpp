@@ -118,7 +118,9 @@ static int compressMemos(DATA4* data) {
       FIELD4& field = data->fields[static_cast<size_t>(index)];
       uint32_t block = memoBlockOf(&field, image.data());
       uint32_t newBlock = 0;
-      if (block != 0 && (!data->memo->read(block, text) || !fresh->write(0, text, newBlock))) {
+      // A reference the old file cannot answer read as an empty memo; so it is carried.
+      if (block != 0 && !data->memo->read(block, text)) text.clear();
+      if (block != 0 && !fresh->write(0, text, newBlock)) {
         fresh->close();
         ::unlink(temporary.c_str());
         return report(data->code, e4write, temporary);

@@ -99,6 +99,13 @@ void DataField::assign(const std::string& text) { assign(text.c_str()); }
 void DataField::storeText(const char* text) {
     if (text == nullptr) throw DatabaseError("Tried to assign a NULL pointer to DataField");
     requireBound(*this);
+    // A memo field's bytes in the record are its block number: the text goes to the memo
+    // file, as through MemoField, or the number would be overwritten by the text.
+    if (type() == 'M') {
+        Field4memo memo(descriptor());
+        storeFieldText(memo, text);
+        return;
+    }
     storeFieldText(*this, text);
 }
 

@@ -207,22 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"EmptyFile", [](auto& b) { b.clear(); }, e4read}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(EngineTest, MemoBlockBeyondTheMemoFileIsRefused) {
-  DATA4* data = create("M.DBF", {{"NAME", 'C', 4, 0}, {"NOTES", 'M', 10, 0}});
-  ASSERT_NE(data, nullptr);
-  ASSERT_EQ(d4appendStart(data, 0), 0);
-  f4memoAssign(d4field(data, "NOTES"), "some text");
-  ASSERT_EQ(d4append(data), 0);
-  ASSERT_EQ(d4close(data), 0);
-  std::vector<unsigned char> bytes = fileBytes("M.DBF");
-  const size_t memoAt = 32 + 64 + 1 + 1 + 4;
-  std::memcpy(&bytes[memoAt], "     99999", 10);
-  writeBytes("M.DBF", bytes);
-  EXPECT_EQ(d4open(&code, path("M.DBF").c_str()), nullptr);
-  EXPECT_EQ(code.errorCode, e4info);
-  EXPECT_EQ(reports.size(), 1u);
-}
-
 TEST_F(EngineTest, MissingMemoFileIsRefused) {
   DATA4* data = create("M.DBF", {{"NOTES", 'M', 10, 0}});
   ASSERT_NE(data, nullptr);

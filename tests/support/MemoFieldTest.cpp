@@ -98,6 +98,25 @@ TEST_F(MemoFieldTest, NullTextIsRefused) {
     EXPECT_EQ(memoAt(1), "kept");
 }
 
+// DataField on a memo field stores into the memo file too; the record keeps a block number.
+TEST_F(MemoFieldTest, DataFieldAssignStoresTheTextInTheMemoFile) {
+    append("A", "old");
+    append("B", "second");
+    for (const std::string& text : {std::string("not a block number"), std::string(300, 'm'),
+                                    std::string("ok")}) {
+        d4top(db.data);
+        db.field("NOTES").assign(text);
+        d4skip(db.data, 1);
+        db.close();
+        db.open();
+        EXPECT_EQ(memoAt(1), text);
+        EXPECT_EQ(memoAt(2), "second");
+        d4top(db.data);
+        std::string reference(f4ptr(db.field("NOTES").descriptor()), 10);
+        EXPECT_EQ(reference.find_first_not_of(" 0123456789"), std::string::npos) << reference;
+    }
+}
+
 TEST_F(MemoFieldTest, DatabaseKeepsAnUnboundMemoAccessor) {
     EXPECT_FALSE(db.currentMemo.isValid());
     EXPECT_THROW(db.currentMemo.storeText("X"), DatabaseError);
