@@ -1,5 +1,5 @@
-// The storage file of named objects: reading and writing its entries field by field, and
-// the kit's search path for its files.
+// The storage file of named objects: reading and writing its entries field by field, its
+// header with version and checksum, and the kit's search path for its files.
 #include "kit/UI_STORAGE.h"
 
 #include <unistd.h>
@@ -10,13 +10,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <system_error>
 
 #include "base/PathLookup.h"
+#include "kit/Crc32.h"
 
 namespace {
 
-constexpr char MAGIC[8] = {'T', 'O', 'V', 'K', 'I', 'T', '0', '1'};
+constexpr char MAGIC[6] = {'T', 'O', 'V', 'K', 'I', 'T'};
+constexpr std::size_t HEADER_SIZE = sizeof MAGIC + 2 + 4 + 4;
 
 void putLittle(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -35,6 +39,90 @@ std::string findInDirectory(const std::filesystem::path& directory, const std::s
   std::error_code error;
   std::filesystem::path found = directory / onDisk;
   return std::filesystem::is_regular_file(found, error) ? found.string() : std::string();
+}
+
+// The file of that name in one place of the search; the current directory answers the name
+// as given when it is there exactly, as a plain open would find it.
+std::string lookUp(const std::string& directory, const std::string& leaf) {
+  if (leaf.empty()) return {};
+  std::error_code error;
+  if (directory == "." && std::filesystem::is_regular_file(leaf, error)) return leaf;
+  return findInDirectory(directory, leaf);
+}
+
+// The same file reached again through another entry of the path is not read twice.
+bool alreadyTried(const std::vector<std::filesystem::path>& tried, const std::string& found) {
+  std::error_code error;
+  for (const auto& path : tried)
+    if (std::filesystem::equivalent(path, found, error)) return true;
+  return false;
+}
+
+std::string currentDirectory() {
+  std::error_code error;
+  std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? std::string(".") : here.string();
+}
+
+using Entries = std::map<std::string, std::pair<std::string, std::vector<std::uint8_t>>>;
+
+std::uint64_t little(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < count; ++i) value |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
+  return value;
+}
+
+// The entries of a whole storage image, or nothing with the reason when any part of it is
+// not exactly as written.
+std::optional<Entries> parseImage(const std::vector<std::uint8_t>& image, std::string* why) {
+  if (image.size() < HEADER_SIZE || !std::equal(MAGIC, MAGIC + sizeof MAGIC, image.begin())) {
+    *why = "it is not a storage file of the kit";
+    return std::nullopt;
+  }
+  std::uint64_t version = little(image, sizeof MAGIC, 2);
+  if (version != UI_STORAGE::STORAGE_VERSION) {
+    *why = "it is of version " + std::to_string(version) + ", not " +
+           std::to_string(UI_STORAGE::STORAGE_VERSION);
+    return std::nullopt;
+  }
+  std::uint64_t length = little(image, sizeof MAGIC + 2, 4);
+  if (length != image.size() - HEADER_SIZE) {
+    *why = "its length does not match (cut short or extended)";
+    return std::nullopt;
+  }
+  std::uint32_t stored = static_cast<std::uint32_t>(little(image, sizeof MAGIC + 6, 4));
+  if (kitCrc32::crc32(std::span(image).subspan(HEADER_SIZE)) != stored) {
+    *why = "its checksum does not match";
+    return std::nullopt;
+  }
+  UI_STORAGE_OBJECT reader(std::vector<std::uint8_t>(image.begin() + HEADER_SIZE, image.end()));
+  std::uint32_t count = 0;
+  reader.Load(&count);
+  Entries entries;
+  for (std::uint32_t i = 0; i < count && !reader.failed(); ++i) {
+    std::string name;
+    reader.Load(&name);
+    std::uint32_t size = 0;
+    reader.Load(&size);
+    std::vector<std::uint8_t> data;
+    if (reader.failed() || size > length) break;
+    data.reserve(size);
+    for (std::uint32_t b = 0; b < size && !reader.failed(); ++b) {
+      std::uint8_t byte = 0;
+      reader.Load(&byte);
+      data.push_back(byte);
+    }
+    if (reader.failed()) break;
+    if (!entries.emplace(lower(name), std::pair{name, std::move(data)}).second) {
+      *why = "its entries are malformed";
+      return std::nullopt;
+    }
+  }
+  if (reader.failed() || !reader.atEnd()) {
+    *why = "its entries are malformed";
+    return std::nullopt;
+  }
+  return entries;
 }
 
 }  // namespace
@@ -107,13 +195,44 @@ void UI_STORAGE_OBJECT::Store(const std::string& text) {
 }
 
 UI_STORAGE::UI_STORAGE(const std::string& fileName) {
-  std::string found = FindFile(fileName);
-  if (found.empty()) return;
-  std::ifstream in(found, std::ios::binary);
-  if (!in) return;
+  std::filesystem::path given(fileName);
+  std::string leaf = given.filename().string();
+  std::vector<std::filesystem::path> tried;
+  for (const std::string& directory : SearchDirectories(fileName)) {
+    std::string shown = directory == "." ? currentDirectory() : directory;
+    std::string found = lookUp(directory, leaf);
+    if (found.empty() || alreadyTried(tried, found)) {
+      searched_.push_back(shown);
+      continue;
+    }
+    tried.emplace_back(found);
+    std::string why;
+    if (ReadFile(found, &why)) return;
+    searched_.push_back(shown + " (" + std::filesystem::path(found).filename().string() +
+                        " refused: " + why + ")");
+  }
+}
+
+bool UI_STORAGE::ReadFile(const std::string& path, std::string* why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *why = "it cannot be read";
+    return false;
+  }
   std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
-  if (Parse(image)) path_ = found;
+  if (!Parse(image, why)) return false;
+  path_ = path;
+  return true;
+}
+
+std::string UI_STORAGE::SearchReport() const {
+  std::string report;
+  for (const std::string& place : searched_) {
+    if (!report.empty()) report += ", ";
+    report += place;
+  }
+  return report;
 }
 
 std::string UI_STORAGE::key(const std::string& name) { return lower(name); }
@@ -140,52 +259,41 @@ std::vector<std::string> UI_STORAGE::Names() const {
   return names;
 }
 
-bool UI_STORAGE::Parse(const std::vector<std::uint8_t>& image) {
+bool UI_STORAGE::Parse(const std::vector<std::uint8_t>& image, std::string* why) {
   objects_.clear();
   valid_ = false;
-  if (image.size() < sizeof MAGIC || !std::equal(MAGIC, MAGIC + sizeof MAGIC, image.begin()))
+  std::string reason;
+  auto parsed = parseImage(image, &reason);
+  if (!parsed) {
+    if (why) *why = reason;
     return false;
-  UI_STORAGE_OBJECT reader(std::vector<std::uint8_t>(image.begin() + sizeof MAGIC, image.end()));
-  std::uint32_t count = 0;
-  reader.Load(&count);
-  std::map<std::string, std::pair<std::string, std::vector<std::uint8_t>>> parsed;
-  for (std::uint32_t i = 0; i < count && !reader.failed(); ++i) {
-    std::string name;
-    reader.Load(&name);
-    std::uint32_t length = 0;
-    reader.Load(&length);
-    std::vector<std::uint8_t> data;
-    // Read byte by byte through the checked reader so that a length beyond the file fails.
-    if (!reader.failed() && length <= image.size()) {
-      data.reserve(length);
-      for (std::uint32_t b = 0; b < length && !reader.failed(); ++b) {
-        std::uint8_t byte = 0;
-        reader.Load(&byte);
-        data.push_back(byte);
-      }
-    } else {
-      return false;
-    }
-    if (reader.failed()) return false;
-    parsed[key(name)] = {name, std::move(data)};
   }
-  if (reader.failed()) return false;
-  objects_ = std::move(parsed);
+  objects_ = std::move(*parsed);
   valid_ = true;
   return true;
 }
 
-bool UI_STORAGE::Save(const std::string& path) const {
-  std::vector<std::uint8_t> out(MAGIC, MAGIC + sizeof MAGIC);
-  putLittle(out, objects_.size(), 4);
+std::vector<std::uint8_t> UI_STORAGE::Image() const {
+  std::vector<std::uint8_t> body;
+  putLittle(body, objects_.size(), 4);
   for (const auto& [k, entry] : objects_) {
     std::size_t nameLength = std::min<std::size_t>(entry.first.size(), 0xFFFF);
-    putLittle(out, nameLength, 2);
-    out.insert(out.end(), entry.first.begin(),
-               entry.first.begin() + static_cast<std::ptrdiff_t>(nameLength));
-    putLittle(out, entry.second.size(), 4);
-    out.insert(out.end(), entry.second.begin(), entry.second.end());
+    putLittle(body, nameLength, 2);
+    body.insert(body.end(), entry.first.begin(),
+                entry.first.begin() + static_cast<std::ptrdiff_t>(nameLength));
+    putLittle(body, entry.second.size(), 4);
+    body.insert(body.end(), entry.second.begin(), entry.second.end());
   }
+  std::vector<std::uint8_t> out(MAGIC, MAGIC + sizeof MAGIC);
+  putLittle(out, STORAGE_VERSION, 2);
+  putLittle(out, body.size(), 4);
+  putLittle(out, kitCrc32::crc32(body), 4);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+bool UI_STORAGE::Save(const std::string& path) const {
+  std::vector<std::uint8_t> out = Image();
   std::string temporary = path + ".tmp";
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
@@ -202,44 +310,42 @@ bool UI_STORAGE::Save(const std::string& path) const {
   return true;
 }
 
+std::vector<std::string> UI_STORAGE::SearchDirectories(const std::string& fileName) {
+  std::filesystem::path given(fileName);
+  std::filesystem::path parentPath = given.parent_path();
+  if (given.is_absolute() || !parentPath.empty())
+    return {parentPath.empty() ? std::string(".") : parentPath.string()};
+  std::vector<std::string> directories{"."};
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    exe[n] = '\0';
+    directories.push_back(std::filesystem::path(exe).parent_path().string());
+  }
+  for (const char* variable : {"ZINC_PATH", "PATH"}) {
+    const char* value = std::getenv(variable);
+    if (!value) continue;
+    // DOS lists used ';'; both separators are taken.
+    std::string list = value;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+      std::size_t end = list.find_first_of(":;", start);
+      if (end == std::string::npos) end = list.size();
+      if (end > start) directories.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  return directories;
+}
+
 std::string UI_STORAGE::FindFile(const std::string& fileName) {
   if (fileName.empty()) return {};
   std::filesystem::path given(fileName);
   std::error_code error;
   if (std::filesystem::is_regular_file(given, error)) return given.string();
-  std::filesystem::path parentPath = given.parent_path();
   std::string leaf = given.filename().string();
-  if (given.is_absolute() || !parentPath.empty()) {
-    return findInDirectory(parentPath.empty() ? "." : parentPath, leaf);
-  }
-  std::vector<std::filesystem::path> directories{"."};
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    exe[n] = '\0';
-    directories.push_back(std::filesystem::path(exe).parent_path());
-  }
-  for (const char* variable : {"ZINC_PATH", "PATH"}) {
-    const char* value = std::getenv(variable);
-    if (!value) continue;
-    std::string list = value;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-      std::size_t end = list.find(':', start);
-      if (end == std::string::npos) end = list.size();
-      // DOS lists used ';'; accept both separators.
-      std::string part = list.substr(start, end - start);
-      std::size_t semi;
-      while ((semi = part.find(';')) != std::string::npos) {
-        if (semi > 0) directories.emplace_back(part.substr(0, semi));
-        part.erase(0, semi + 1);
-      }
-      if (!part.empty()) directories.emplace_back(part);
-      start = end + 1;
-    }
-  }
-  for (const auto& directory : directories) {
-    std::string found = findInDirectory(directory, leaf);
+  for (const std::string& directory : SearchDirectories(fileName)) {
+    std::string found = lookUp(directory, leaf);
     if (!found.empty()) return found;
   }
   return {};

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "KitFixture.h"
+#include "kit/Crc32.h"
 
 namespace fs = std::filesystem;
 
@@ -368,4 +370,174 @@ TEST_F(StorageTest, WindowsNestedBeyondReasonStopLoading) {
     ++levels;
   EXPECT_LT(levels, 100);
   EXPECT_GT(levels, 3);
+}
+
+namespace {
+
+std::vector<std::uint8_t> readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A storage file of one small window, small enough to damage at every byte.
+std::vector<std::uint8_t> smallImage(const std::string& title = "Small") {
+  UIW_WINDOW window(1, 1, 20, 5);
+  window.title = title;
+  auto* prompt = new UIW_PROMPT(1, 1, "Hello");
+  prompt->stringID = "HELLO";
+  window.Add(prompt);
+  UI_STORAGE storage;
+  storage.Put("SMALL", storeWindow(&window, &storage));
+  return storage.Image();
+}
+
+}  // namespace
+
+TEST(StorageChecksumTest, HeaderCarriesMagicVersionLengthAndChecksum) {
+  std::vector<std::uint8_t> image = smallImage();
+  ASSERT_GT(image.size(), 16u);
+  EXPECT_EQ(std::string(image.begin(), image.begin() + 6), "TOVKIT");
+  EXPECT_EQ(image[6] | image[7] << 8, UI_STORAGE::STORAGE_VERSION);
+  std::uint32_t length = image[8] | image[9] << 8 | image[10] << 16 | static_cast<std::uint32_t>(image[11]) << 24;
+  EXPECT_EQ(length, image.size() - 16);
+  std::uint32_t stored = image[12] | image[13] << 8 | image[14] << 16 | static_cast<std::uint32_t>(image[15]) << 24;
+  EXPECT_EQ(stored, kitCrc32::crc32(std::span(image).subspan(16)));
+  UI_STORAGE storage;
+  EXPECT_TRUE(storage.Parse(image));
+  EXPECT_TRUE(storage.Contains("small"));
+}
+
+TEST(StorageChecksumTest, EveryChangedByteAndEveryCutIsRefused) {
+  const std::vector<std::uint8_t> image = smallImage();
+  for (std::size_t at = 0; at < image.size(); ++at) {
+    for (std::uint8_t change : {0x01, 0x80, 0xFF}) {
+      std::vector<std::uint8_t> damaged = image;
+      damaged[at] ^= change;
+      UI_STORAGE storage;
+      std::string why;
+      EXPECT_FALSE(storage.Parse(damaged, &why)) << "byte " << at << " ^ " << int(change);
+      EXPECT_FALSE(why.empty());
+      EXPECT_FALSE(storage.IsValid());
+      EXPECT_TRUE(storage.Names().empty());
+    }
+  }
+  for (std::size_t length = 0; length < image.size(); ++length) {
+    UI_STORAGE storage;
+    EXPECT_FALSE(storage.Parse(std::vector<std::uint8_t>(image.begin(), image.begin() + static_cast<long>(length))))
+        << length;
+  }
+  std::vector<std::uint8_t> extended = image;
+  extended.push_back(0);
+  EXPECT_FALSE(UI_STORAGE().Parse(extended));
+}
+
+TEST(StorageChecksumTest, RefusalsSayWhy) {
+  std::vector<std::uint8_t> image = smallImage();
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"empty", [](auto& bytes) { bytes.clear(); }, "not a storage file"},
+      {"old format", [](auto& bytes) { bytes[6] = '0'; bytes[7] = '1'; }, "version 12592, not 2"},
+      {"cut", [](auto& bytes) { bytes.pop_back(); }, "length does not match"},
+      {"body byte", [](auto& bytes) { bytes[20] ^= 4; }, "checksum does not match"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> damaged = image;
+    c.damage(damaged);
+    std::string why;
+    EXPECT_FALSE(UI_STORAGE().Parse(damaged, &why)) << c.what;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+  }
+  // Entries that disagree with their count are refused even under a right checksum.
+  UI_STORAGE_OBJECT body;
+  body.Store(std::uint32_t{2});
+  body.Store(std::string("ONE"));
+  body.Store(std::uint32_t{0});
+  UI_STORAGE_OBJECT forged;
+  for (char c : std::string("TOVKIT")) forged.Store(static_cast<std::uint8_t>(c));
+  forged.Store(UI_STORAGE::STORAGE_VERSION);
+  forged.Store(static_cast<std::uint32_t>(body.bytes().size()));
+  forged.Store(kitCrc32::crc32(body.bytes()));
+  for (std::uint8_t byte : body.bytes()) forged.Store(byte);
+  std::string why;
+  EXPECT_FALSE(UI_STORAGE().Parse(forged.bytes(), &why));
+  EXPECT_NE(why.find("entries are malformed"), std::string::npos) << why;
+}
+
+TEST(StorageChecksumTest, RefusedFileIsPassedOverForTheNextPlaceOnTheSearchPath) {
+  Environment restore;
+  TemporaryDirectory work, zinc;
+  fs::current_path(work.path);
+  setenv("PATH", "", 1);
+  setenv("ZINC_PATH", zinc.path.c_str(), 1);
+  writeBytes(zinc.path / "kit.dat", smallImage("Good one"));
+  std::vector<std::uint8_t> damaged = smallImage("Bad one");
+  damaged[damaged.size() / 2] ^= 0x20;
+  const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> here = {
+      {"one byte changed", damaged},
+      {"cut short", std::vector<std::uint8_t>(damaged.begin(), damaged.begin() + 40)},
+      {"not a storage file", std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'}},
+  };
+  for (const auto& [what, bytes] : here) {
+    writeBytes(work.path / "KIT.DAT", bytes);
+    UI_STORAGE storage("kit.dat");
+    EXPECT_TRUE(storage.IsValid()) << what;
+    EXPECT_EQ(fs::path(storage.Path()), zinc.path / "kit.dat") << what;
+    UIW_WINDOW window("kit.dat~SMALL");
+    EXPECT_EQ(window.title, "Good one") << what;
+  }
+  // With nothing usable anywhere: empty, and the report names each place and the refusal.
+  fs::remove(zinc.path / "kit.dat");
+  UI_STORAGE none("kit.dat");
+  EXPECT_FALSE(none.IsValid());
+  EXPECT_TRUE(none.Path().empty());
+  std::string report = none.SearchReport();
+  EXPECT_NE(report.find(fs::current_path().string() + " (KIT.DAT refused: it is not a storage file"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find(zinc.path.string()), std::string::npos) << report;
+  EXPECT_NE(report.find(fs::read_symlink("/proc/self/exe").parent_path().string()), std::string::npos) << report;
+  EXPECT_EQ(UI_WINDOW_OBJECT::New("kit.dat~SMALL"), nullptr);
+}
+
+TEST(StorageChecksumTest, DamagedFileHereLeavesTheGoodOneBesideTheProgram) {
+  Environment restore;
+  TemporaryDirectory work;
+  fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
+  std::string name = "kit_checksum_test_" + std::to_string(getpid()) + ".dat";
+  writeBytes(program / name, smallImage("Beside the program"));
+  std::vector<std::uint8_t> damaged = smallImage("Here");
+  damaged.resize(damaged.size() - 3);
+  writeBytes(work.path / name, damaged);
+  fs::current_path(work.path);
+  unsetenv("ZINC_PATH");
+  setenv("PATH", "", 1);
+  UIW_WINDOW window((name + "~SMALL").c_str());
+  UI_STORAGE storage(name);
+  fs::remove(program / name);
+  EXPECT_EQ(window.title, "Beside the program");
+  EXPECT_EQ(fs::path(storage.Path()), program / name);
+}
+
+TEST(StorageChecksumTest, SavedFileReadsBackAndAFileNamedWithItsDirectoryIsNotSearchedFurther) {
+  Environment restore;
+  TemporaryDirectory work, zinc;
+  fs::current_path(work.path);
+  setenv("ZINC_PATH", zinc.path.c_str(), 1);
+  UI_STORAGE storage;
+  ASSERT_TRUE(storage.Parse(smallImage("Saved")));
+  ASSERT_TRUE(storage.Save((zinc.path / "kit.dat").string()));
+  EXPECT_EQ(readBytes(zinc.path / "kit.dat"), smallImage("Saved"));
+  EXPECT_TRUE(UI_STORAGE("kit.dat").IsValid());
+  writeBytes(work.path / "kit.dat", {'x'});
+  EXPECT_FALSE(UI_STORAGE((work.path / "kit.dat").string()).IsValid());
+  EXPECT_EQ(UI_STORAGE::SearchDirectories((work.path / "kit.dat").string()),
+            std::vector<std::string>{work.path.string()});
 }
