@@ -10,6 +10,7 @@
 #include "app/ImportGlobals.h"
 #include "app/ImportWindow.h"
 #include "app/QueueWindow.h"
+#include "app/RequiredChild.h"
 #include "kit/UIW_STRING.h"
 #include "kit/UIW_TABLE_RECORD.h"
 #include "kit/UI_ERROR_SYSTEM.h"
@@ -83,7 +84,7 @@ ControlWindow::ControlWindow()
     : UIW_WINDOW("p_tov.dat~TOV_CONTROL"),
       systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings()),
       settingsTable(SETTINGS_TABLE_NAME, Database::defaultSettings()) {
-  statusLine = dynamic_cast<UIW_STRING*>(Get("COPYRIGHT_STRING"));
+  statusLine = requiredChild<UIW_STRING>(this, "TOV_CONTROL", "COPYRIGHT_STRING");
 }
 
 ControlWindow::~ControlWindow() {

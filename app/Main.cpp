@@ -7,6 +7,7 @@
 
 #include "app/ControlWindow.h"
 #include "engine/d4all.h"
+#include "kit/RequiredResources.h"
 #include "kit/UI_APPLICATION.h"
 #include "kit/UI_DEVICE.h"
 #include "kit/UI_ERROR_SYSTEM.h"
@@ -28,7 +29,12 @@ void controlWindowModuleInit() {
 
 namespace {
 struct ModuleInit {
-  ModuleInit() { controlWindowModuleInit(); }
+  ModuleInit() {
+    controlWindowModuleInit();
+    // Without its main window or its exit window the program could be neither used nor
+    // ended; the kit's main refuses to start without them.
+    requireStoredObjects("p_tov.dat", {"TOV_CONTROL", "EXIT_APPLICATION"});
+  }
 } moduleInit;
 }  // namespace
 
