@@ -2,15 +2,21 @@
 // window manager, runs the event loop, and hands console reports to the kit's report window.
 #include "kit/UI_APPLICATION.h"
 
+#include "kit/KitLanguage.h"
 #include "kit/UI_CONSOLE_REPORT.h"
 #include "kit/UI_EVENT_MANAGER.h"
 #include "kit/UI_WINDOW_MANAGER.h"
 #include "kit/UI_WINDOW_OBJECT.h"
+#include "kit/display/CodePageMap.h"
 #include "kit/display/DisplayFactory.h"
 
 UI_APPLICATION* UI_APPLICATION::current = nullptr;
 
 UI_APPLICATION::UI_APPLICATION(int argc_, char** argv_) : argc(argc_), argv(argv_) {
+  // Before the display: it takes its glyphs from the code page, and a line about a missing
+  // file must reach standard error before the screen is taken.
+  CodePageMap::Load();
+  KitLanguage::Load();
   Build(chooseDisplay(argc_, argv_));
 }
 

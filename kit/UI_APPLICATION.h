@@ -9,9 +9,12 @@
 
 class UI_APPLICATION {
  public:
-  // Chooses the display from argv[1] (see chooseDisplay in kit/display/DisplayFactory.h).
+  // Reads the kit's data files iso.dat and i18n.dat (the code page and the language that
+  // ZINC_LANG chooses), then chooses the display from argv[1] (see chooseDisplay in
+  // kit/display/DisplayFactory.h).
   UI_APPLICATION(int argc, char** argv);
-  // Takes the display given (the tests' headless display); the application owns it.
+  // Takes the display given (the tests' headless display); the application owns it. The
+  // kit's data files are not read: the built-in code page and English stay in use.
   UI_APPLICATION(int argc, char** argv, UI_DISPLAY* display);
   // Deletes the window manager (with every window), the event manager (with its devices),
   // then the display.

@@ -1,7 +1,11 @@
-// Code page 437, the PC's character set, as the text display needs it: each byte's Unicode
+// Code page 437, the PC's character set, as the displays need it: each byte's Unicode
 // character (the PC showed 0x01-0x1F and 0x7F as glyphs, not as control codes), the reverse
 // map for keyboard input, UTF-8 encoding, and a plain ASCII stand-in for terminals that
 // cannot show Unicode.
+//
+// toUnicode and toAscii are every display's one way to the code-page map: they answer from
+// the map read from iso.dat at start (kit/display/CodePageMap.h), the built-in code page 437
+// when that file is missing or damaged.
 #pragma once
 
 #include <string>

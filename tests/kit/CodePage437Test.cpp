@@ -7,6 +7,8 @@
 
 #include <set>
 
+#include "kit/display/CodePageMap.h"
+
 namespace {
 
 TEST(CodePage437Test, EveryByteRoundTripsThroughUnicode) {
@@ -79,3 +81,20 @@ TEST(CodePage437Test, Utf8Encoding) {
 }
 
 }  // namespace
+
+// The displays and the keyboard follow the map in use, not a table of their own.
+TEST(CodePage437Test, AnswersFollowTheMapInUse) {
+  CodePageMap map = CodePageMap::BuiltIn();
+  map.set(0x82, 0x00E8, 'E');
+  map.set(0xE1, 0x03B2, 'b');  // beta itself where code page 437 has sharp s
+  CodePageMap::Use(map);
+  EXPECT_EQ(CodePage437::toUnicode(0x82), 0x00E8u);
+  EXPECT_EQ(CodePage437::toAscii(0x82), 'E');
+  EXPECT_EQ(CodePage437::fromUnicode(0x00E8), 0x82);
+  EXPECT_EQ(CodePage437::fromUnicode(0x00E9), -1);
+  EXPECT_EQ(CodePage437::fromUnicode(0x03B2), 0xE1);
+  EXPECT_EQ(CodePage437::fromUnicode(0x00DF), -1);  // no byte shows sharp s now
+  EXPECT_EQ(CodePage437::toUtf8("Caf\x82"), "Caf\u00E8");
+  CodePageMap::Use(CodePageMap::BuiltIn());
+  EXPECT_EQ(CodePage437::toUnicode(0x82), 0x00E9u);
+}

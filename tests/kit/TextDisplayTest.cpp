@@ -25,6 +25,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "ScratchEnvironment.h"
+#include "kit/KitDataFile.h"
+#include "kit/display/CodePageMap.h"
+
 // Curses keeps the terminal description it read before the first screen for the life of the
 // process; that is its design, not a fault of the display.
 extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
@@ -165,6 +169,31 @@ TEST_F(TextDisplayTest, CodePageBytesShowAsUnicode) {
   open();
   std::string out = show(0, 0, "\xDA\xC4\xBF Caf\x82 \xB0\xDB", 0x07, "\u2591\u2588");
   EXPECT_NE(out.find("\u250C\u2500\u2510 Caf\u00E9 \u2591\u2588"), std::string::npos);
+}
+
+// The map comes from iso.dat: a file that shows two bytes otherwise changes what is sent.
+TEST_F(TextDisplayTest, FlushShowsEachByteAsTheCodePageFileSays) {
+  KitEnvironment restore;
+  ScratchDirectory work;
+  CodePageMap map = CodePageMap::BuiltIn();
+  map.set(0x82, 0x00E8, 'E');  // e grave where code page 437 has e acute
+  map.set(0xDA, 0x2554, '#');  // a double corner where it has a single one
+  writeBytes(work.path / "iso.dat",
+             kitDataFile::Wrap(CodePageMap::kKind, CodePageMap::kVersion, map.Payload()));
+  std::filesystem::current_path(work.path);
+  ASSERT_TRUE(CodePageMap::Load());
+  struct Case {
+    const char* locale;
+    const char* expected;
+  };
+  const Case cases[] = {{"C.UTF-8", "\u2554\u2500\u2510 Caf\u00E8!"}, {"C", "#-+ CafE!"}};
+  for (const Case& c : cases) {
+    open("xterm-256color", c.locale);
+    std::string out = show(0, 0, "\xDA\xC4\xBF Caf\x82!", 0x07, c.expected);
+    EXPECT_NE(out.find(c.expected), std::string::npos) << c.locale << ": " << out;
+    display_.reset();
+  }
+  CodePageMap::Use(CodePageMap::BuiltIn());
 }
 
 TEST_F(TextDisplayTest, AsciiTerminalGetsStandIns) {
