@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "kit/KitLanguage.h"
+
 void ZIL_DATE_TIME::Import(int year_, int month_, int day_, int hour_, int minute_, int second_,
                            int millisecond_) {
   year = year_;
@@ -24,13 +26,38 @@ bool ZIL_DATE_TIME::IsValid() const {
   return year > 0 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-std::string ZIL_DATE_TIME::Text(UIF_FLAGS dtFlags) const {
+std::string ZIL_DATE_TIME::Text(UIF_FLAGS dtFlags) const { return Format(Pattern(dtFlags)); }
+
+std::string ZIL_DATE_TIME::Format(const std::string& pattern) const {
   if (!IsValid()) return {};
-  char buffer[32];
-  if (dtFlags & DTF_ISO) std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
-  else if (dtFlags & DTF_SHORT_YEAR) std::snprintf(buffer, sizeof buffer, "%02d/%02d/%02d", month, day, year % 100);
-  else std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", month, day, year);
-  return buffer;
+  std::string text;
+  char buffer[8];
+  for (std::size_t at = 0; at < pattern.size();) {
+    if (pattern.compare(at, 4, "YYYY") == 0) {
+      std::snprintf(buffer, sizeof buffer, "%04d", year);
+      at += 4;
+    } else if (pattern.compare(at, 2, "YY") == 0) {
+      std::snprintf(buffer, sizeof buffer, "%02d", year % 100);
+      at += 2;
+    } else if (pattern.compare(at, 2, "MM") == 0) {
+      std::snprintf(buffer, sizeof buffer, "%02d", month);
+      at += 2;
+    } else if (pattern.compare(at, 2, "DD") == 0) {
+      std::snprintf(buffer, sizeof buffer, "%02d", day);
+      at += 2;
+    } else {
+      text += pattern[at++];
+      continue;
+    }
+    text += buffer;
+  }
+  return text;
+}
+
+std::string ZIL_DATE_TIME::Pattern(UIF_FLAGS dtFlags) {
+  if (dtFlags & DTF_ISO) return "YYYY-MM-DD";
+  const KitLanguage& language = KitLanguage::Current();
+  return language.Get(dtFlags & DTF_SHORT_YEAR ? KitLanguage::SHORT_DATE : KitLanguage::DATE);
 }
 
 UIW_DATE::UIW_DATE(int left, int top, int width, ZIL_DATE_TIME* date_, const char* range_,

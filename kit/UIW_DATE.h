@@ -8,10 +8,12 @@
 
 constexpr ZIL_OBJECTID ID_DATE = 11;
 
-// Date flags: the default shows MM/DD/YYYY.
+// Date flags: the default shows the date in the kit language's date format (English
+// MM/DD/YYYY, German DD.MM.YYYY), DTF_SHORT_YEAR in its short one (MM/DD/YY), DTF_ISO always
+// as YYYY-MM-DD.
 constexpr UIF_FLAGS DTF_NO_FLAGS = 0x0000;
-constexpr UIF_FLAGS DTF_SHORT_YEAR = 0x0001;  // MM/DD/YY
-constexpr UIF_FLAGS DTF_ISO = 0x0002;         // YYYY-MM-DD
+constexpr UIF_FLAGS DTF_SHORT_YEAR = 0x0001;
+constexpr UIF_FLAGS DTF_ISO = 0x0002;
 
 // A date and time of day. Year 0 or month 0 is no date at all and shows blank.
 class ZIL_DATE_TIME {
@@ -21,8 +23,14 @@ class ZIL_DATE_TIME {
               int millisecond = 0);
   void Export(int* year, int* month, int* day) const;
   bool IsValid() const;
-  // The date as text in the form the flags give; "" for no date.
+  // The date as text in the form the flags give (Pattern); "" for no date.
   std::string Text(UIF_FLAGS dtFlags) const;
+  // The date in a pattern: DD, MM, YYYY and YY stand for the day, month and year, any other
+  // character for itself; "" for no date.
+  std::string Format(const std::string& pattern) const;
+  // The pattern that the flags choose: the one place a date's shown form is decided, for
+  // showing a date and for reading one typed.
+  static std::string Pattern(UIF_FLAGS dtFlags);
   bool operator==(const ZIL_DATE_TIME&) const = default;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
 };

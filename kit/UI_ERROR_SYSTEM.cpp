@@ -1,9 +1,12 @@
 // The error system: the message box's beep and the one-button error dialog.
 #include "kit/UI_ERROR_SYSTEM.h"
 
+#include "kit/KitLanguage.h"
 #include "kit/UI_WINDOW_MANAGER.h"
 #include "kit/UI_WINDOW_OBJECT.h"
 #include "kit/ZAF_MESSAGE_WINDOW.h"
+
+UI_ERROR_SYSTEM::UI_ERROR_SYSTEM() : title(KitLanguage::Current().Get(KitLanguage::ERROR_TITLE)) {}
 
 void UI_ERROR_SYSTEM::Beep() {
   if (UI_WINDOW_OBJECT::display) UI_WINDOW_OBJECT::display->beep(200, 100);

@@ -8,7 +8,8 @@
 
 class UI_ERROR_SYSTEM {
  public:
-  UI_ERROR_SYSTEM() = default;
+  // The title is the kit's language's ERROR_TITLE ("Error").
+  UI_ERROR_SYSTEM();
   virtual ~UI_ERROR_SYSTEM() = default;
   // 200 Hz for 100 ms through the display.
   static void Beep();
@@ -21,5 +22,5 @@ class UI_ERROR_SYSTEM {
     return ReportError(windowManager, errorLevel, text.c_str());
   }
   // The title of the dialog.
-  std::string title = "Error";
+  std::string title;
 };

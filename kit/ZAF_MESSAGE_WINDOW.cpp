@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "kit/KitLanguage.h"
 #include "kit/UI_EVENT_MANAGER.h"
 #include "kit/UI_WINDOW_MANAGER.h"
 #include "kit/UIW_BUTTON.h"
@@ -12,7 +13,19 @@ namespace {
 
 constexpr int BUTTON_WIDTH = 8;
 constexpr int BUTTON_GAP = 2;
-const char* const BUTTON_LABELS[] = {"&OK", "&Yes", "&No", "&Cancel"};
+
+// The label of a mask bit's button, in the kit's language.
+const std::string& buttonLabel(int bit) {
+  return KitLanguage::Current().Get(static_cast<KitLanguage::Text>(KitLanguage::OK_BUTTON + bit));
+}
+
+// A button as wide as its label needs, never narrower than the others' usual width.
+int buttonWidth(const std::string& label) {
+  int shown = 0;
+  for (std::size_t i = 0; i < label.size(); ++i, ++shown)
+    if (label[i] == '&' && i + 1 < label.size()) ++i;  // "&&" shows one '&'
+  return std::max(BUTTON_WIDTH, shown + 2);
+}
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -51,9 +64,13 @@ ZAF_MESSAGE_WINDOW::ZAF_MESSAGE_WINDOW(const char* title_, const char* icon_, UI
   for (const std::string& line : lines) textWidth = std::max(textWidth, static_cast<int>(line.size()));
   int iconWidth = iconText(icon).empty() ? 0 : 5;
   std::vector<int> bits;
-  for (int bit = 0; bit < 4; ++bit)
-    if (buttonMask & (1u << bit)) bits.push_back(bit);
-  int buttonsWidth = static_cast<int>(bits.size()) * (BUTTON_WIDTH + BUTTON_GAP) - BUTTON_GAP;
+  int buttonsWidth = -BUTTON_GAP;
+  for (int bit = 0; bit < 4; ++bit) {
+    if (!(buttonMask & (1u << bit))) continue;
+    bits.push_back(bit);
+    buttonsWidth += buttonWidth(buttonLabel(bit)) + BUTTON_GAP;
+  }
+  buttonsWidth = std::max(buttonsWidth, 0);
   int clientWidth = std::max({iconWidth + textWidth + 2, buttonsWidth + 2, static_cast<int>(title.size()) + 4});
   clientWidth = std::min(clientWidth, 78);
   int clientHeight = static_cast<int>(lines.size()) + 3;
@@ -61,12 +78,14 @@ ZAF_MESSAGE_WINDOW::ZAF_MESSAGE_WINDOW(const char* title_, const char* icon_, UI
   int x = std::max(0, (clientWidth - buttonsWidth) / 2);
   UI_WINDOW_OBJECT* defaultButton = nullptr;
   for (int bit : bits) {
-    auto* button = new UIW_BUTTON(x, clientHeight - 1, BUTTON_WIDTH, BUTTON_LABELS[bit],
+    const std::string& label = buttonLabel(bit);
+    int width = buttonWidth(label);
+    auto* button = new UIW_BUTTON(x, clientHeight - 1, width, label.c_str(),
                                   BTF_NO_TOGGLE | BTF_SEND_MESSAGE, WOF_JUSTIFY_CENTER, nullptr,
                                   ZIL_DLG_BASE + bit);
     Add(button);
     if (defaultMask & (1u << bit)) defaultButton = button;
-    x += BUTTON_WIDTH + BUTTON_GAP;
+    x += width + BUTTON_GAP;
   }
   if (defaultButton) current = defaultButton;
 }
