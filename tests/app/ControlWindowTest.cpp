@@ -297,4 +297,19 @@ TEST_F(ControlWindowTest, ImportQueueAndAboutOpenANewWindowEachTime) {
   EXPECT_EQ(app->windowManager->windows.size(), before + 6);
 }
 
+TEST_F(ControlWindowTest, AboutWindowShowsEachOfItsLinesWhole) {
+  send(CONTROL_START);
+  send(CONTROL_ABOUT);
+  auto* about = dynamic_cast<UIW_WINDOW*>(app->windowManager->First());
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->title, "About TOV");
+  for (const UI_WINDOW_OBJECT* child : about->children) {
+    std::string text;
+    const_cast<UI_WINDOW_OBJECT*>(child)->Information(INFO_GET_TEXT, &text);
+    if (!dynamic_cast<const UIW_PROMPT*>(child)) continue;
+    EXPECT_TRUE(screenShows(text)) << text;
+  }
+  EXPECT_TRUE(screenShows("directories and files, and mark files to request."));
+}
+
 }  // namespace
