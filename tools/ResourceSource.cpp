@@ -106,6 +106,7 @@ class Builder {
   UI_WINDOW_OBJECT* build() {
     const Line& line = lines_[position_++];
     std::unique_ptr<UI_WINDOW_OBJECT> object(make(line));
+    lineOf_[object.get()] = &line;
     // A multi-line text field is a window inside, but holds no children in the source.
     auto* window = dynamic_cast<UIW_WINDOW*>(object.get());
     if (window && !dynamic_cast<UIW_TEXT*>(window)) {
@@ -125,6 +126,28 @@ class Builder {
   }
   bool done() const { return position_ >= lines_.size(); }
   const Line& next() const { return lines_[position_]; }
+
+  // Every child of the window lies inside its client area (inside the border): a child that
+  // does not is cut off on every screen, as the About window's lines once were. Objects that
+  // take their place from the free part of the area (WOF_NON_FIELD_REGION) must fit its size.
+  void checkChildrenFit(const UIW_WINDOW& window, const std::string& name) const {
+    int border = (window.woFlags & WOF_BORDER) ? 2 : 0;
+    int clientWidth = window.relative.Width() - border, clientHeight = window.relative.Height() - border;
+    for (const UI_WINDOW_OBJECT* child : window.children) {
+      const UI_REGION& place = child->relative;
+      bool flowed = (child->woFlags & WOF_NON_FIELD_REGION) != 0;
+      int left = flowed ? 0 : place.left, top = flowed ? 0 : place.top;
+      if (left >= 0 && top >= 0 && left + place.Width() <= clientWidth && top + place.Height() <= clientHeight)
+        continue;
+      auto found = lineOf_.find(child);
+      const Line* line = found == lineOf_.end() ? nullptr : found->second;
+      throw SourceError(line ? line->number : 0,
+                        "window \"" + name + "\": " + describe(*child, line) + " at left " + std::to_string(place.left) +
+                            ", top " + std::to_string(place.top) + ", " + std::to_string(place.Width()) + " wide and " +
+                            std::to_string(place.Height()) + " high lies outside the client area of " +
+                            std::to_string(clientWidth) + " by " + std::to_string(clientHeight));
+    }
+  }
 
  private:
   static long number(const Line& line, const std::string& key, long fallback) {
@@ -233,8 +256,18 @@ class Builder {
     return object;
   }
 
+  // The child as the source names it: its id, else its class and text.
+  static std::string describe(const UI_WINDOW_OBJECT& child, const Line* line) {
+    std::string kind = line ? line->keyword : std::string(child.ClassName());
+    if (!child.stringID.empty()) return kind + " " + child.stringID;
+    std::string text;
+    const_cast<UI_WINDOW_OBJECT&>(child).Information(INFO_GET_TEXT, &text);
+    return text.empty() ? kind : kind + " \"" + text + "\"";
+  }
+
   const std::vector<Line>& lines_;
   std::size_t position_ = 0;
+  std::map<const UI_WINDOW_OBJECT*, const Line*> lineOf_;
 };
 
 }  // namespace
@@ -264,6 +297,7 @@ bool compileResourceSource(const std::string& source, UI_STORAGE& storage, std::
       for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       if (!names.insert(upper).second) throw SourceError(line.number, "window \"" + name + "\" defined twice");
       std::unique_ptr<UI_WINDOW_OBJECT> window(builder.build());
+      builder.checkChildrenFit(static_cast<const UIW_WINDOW&>(*window), name);
       UI_STORAGE_OBJECT object;
       object.Store(window->searchID);
       window->Store(name.c_str(), &storage, &object, nullptr, nullptr);

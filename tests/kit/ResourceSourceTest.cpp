@@ -103,3 +103,44 @@ TEST(ResourceSourceTest, RefusesMalformedSourceWithTheLine) {
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.source << " gave " << error;
   }
 }
+
+TEST(ResourceSourceTest, RefusesAChildOutsideItsWindowsClientArea) {
+  // A 20 by 6 window with a border has a client area of 18 by 4.
+  struct Case {
+    const char* child;
+    const char* message;  // empty: the child fits
+  } cases[] = {
+      {"prompt left=0 top=0 text=\"exactly eighteen..\"", ""},
+      {"button id=OK left=8 top=3 width=10 text=\"&OK\"", ""},
+      {"prompt left=1 top=0 text=\"eighteen and more..\"",
+       "line 3: window \"A\": prompt \"eighteen and more..\" at left 1, top 0, 19 wide and 1 high lies outside the "
+       "client area of 18 by 4"},
+      {"button id=OK left=9 top=3 width=10 text=\"&OK\"", "line 3: window \"A\": button OK at left 9, top 3"},
+      {"string id=LOW left=0 top=4 width=5", "line 3: window \"A\": string LOW at left 0, top 4"},
+      {"string id=NEG left=-1 top=0 width=5", "line 3: window \"A\": string NEG at left -1"},
+      {"vtlist id=TALL left=0 top=0 width=5 height=5\n  end", "line 3: window \"A\": vtlist TALL"},
+      // Placed by the flow of the free area: only its size counts.
+      {"string id=ROW left=30 top=9 width=18 woflags=0x200", ""},
+      {"string id=ROW left=0 top=0 width=19 woflags=0x200", "line 3: window \"A\": string ROW"},
+  };
+  for (const Case& c : cases) {
+    std::string source = std::string("window A width=20 height=6\n") + "  prompt left=0 top=1 text=\"fits\"\n  " +
+                         c.child + "\nend\n";
+    UI_STORAGE storage;
+    std::string error;
+    bool compiled = compileResourceSource(source, storage, &error);
+    if (*c.message == '\0') {
+      EXPECT_TRUE(compiled) << c.child << ": " << error;
+      continue;
+    }
+    EXPECT_FALSE(compiled) << c.child;
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.child << " gave " << error;
+  }
+  // Without a border the whole window is the client area.
+  UI_STORAGE storage;
+  std::string error;
+  EXPECT_TRUE(compileResourceSource("window B width=20 height=6 woflags=0\n  prompt left=0 top=5 "
+                                    "text=\"twenty characters...\"\nend\n",
+                                    storage, &error))
+      << error;
+}
