@@ -1,18 +1,25 @@
-// The import benchmark: one packet of 1,000,000 file lines (100 directories of 10,000 lines
-// with descriptions, continuation lines and text lines), built by the packet builder and
-// imported start to finish, against the plain cost of its bytes: copying the packet and
-// writing as many bytes as the import's tables hold with buffered std::fwrite, in the same
-// run. Prints the times, then the ratio and the peak resident memory as its last two lines.
+// The import benchmark. Its main case: one packet of 1,000,000 file lines (100 directories
+// of 10,000 lines with descriptions, continuation lines and text lines), built by the packet
+// builder and imported start to finish, against the plain cost of its bytes in the same run:
+// the kernel's copy of the packet (std::filesystem::copy_file) and writing as many bytes as
+// the import's tables hold with write(2) in blocks of 1 MiB. Its second case: 300,000 file
+// lines spread over 3,000 and over 30,000 tables, whose time per line should not grow with
+// the number of tables in a directory; beside it, the same comparison over the time of
+// making as many files of the same bytes. Prints the times, then the ratios and the peak
+// resident memory as its last lines.
 //
 // Usage: bench_import [work directory]   (default: beside the program, on the build's disk)
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,11 +38,39 @@ using Clock = std::chrono::steady_clock;
 constexpr int directories = 100;
 constexpr int linesPerDirectory = 10000;
 constexpr int areas = 10;
+constexpr int spreadLines = 300000;
 
 std::string numbered(const char* prefix, int number, int digits) {
   char text[32];
   std::snprintf(text, sizeof text, "%s%0*d", prefix, digits, number);
   return text;
+}
+
+// Line i of a directory: mostly files, some continuation and text lines.
+PacketBuilder::FileLine fileLine(int i) {
+  PacketBuilder::FileLine line;
+  switch (i % 10) {
+    case 9:
+      line.entryType = 0;
+      line.desc = "------------------------------------------------";
+      break;
+    case 2:
+    case 5:
+    case 8:
+      line.entryType = 2;
+      line.desc = "| continued description of the file above, line " + std::to_string(i);
+      break;
+    default:
+      line.entryType = 1;
+      line.desc = "A program for doing something useful, version " + std::to_string(i % 97);
+      line.dosName = numbered("F", i, 7) + ".ZIP";
+      line.size = std::to_string(1000 + i % 9000);
+      line.month = "07";
+      line.day = "14";
+      line.year = "95";
+      break;
+  }
+  return line;
 }
 
 // The bench packet; every directory's list name ends in a bucket digit.
@@ -60,42 +95,32 @@ PacketBuilder buildPacket() {
   for (int d = 0; d < directories; ++d) {
     std::vector<PacketBuilder::FileLine> lines;
     lines.reserve(linesPerDirectory);
-    for (int i = 0; i < linesPerDirectory; ++i) {
-      PacketBuilder::FileLine line;
-      switch (i % 10) {
-        case 9:
-          line.entryType = 0;
-          line.desc = "------------------------------------------------";
-          break;
-        case 2:
-        case 5:
-        case 8:
-          line.entryType = 2;
-          line.desc = "| continued description of the file above, line " + std::to_string(i);
-          break;
-        default:
-          line.entryType = 1;
-          line.desc = "A program for doing something useful, version " + std::to_string(i % 97);
-          line.dosName = numbered("F", i, 7) + ".ZIP";
-          line.size = std::to_string(1000 + i % 9000);
-          line.month = "07";
-          line.day = "14";
-          line.year = "95";
-          break;
-      }
-      lines.push_back(line);
-    }
+    for (int i = 0; i < linesPerDirectory; ++i) lines.push_back(fileLine(i));
     builder.fileList(numbered("DIR", d, 5), lines);
   }
   return builder;
 }
 
+// The same kind of lines spread evenly over many file lists, ten buckets of them.
+PacketBuilder buildSpreadPacket(int tables) {
+  PacketBuilder builder;
+  builder.packetNumber(1).rates(28800, 60, 5000000);
+  const int linesPerTable = spreadLines / tables;
+  for (int t = 0; t < tables; ++t) {
+    std::vector<PacketBuilder::FileLine> lines;
+    lines.reserve(static_cast<std::size_t>(linesPerTable));
+    for (int i = 0; i < linesPerTable; ++i) lines.push_back(fileLine(i));
+    builder.fileList(numbered("L", t, 7), lines);
+  }
+  return builder;
+}
+
 // The packet is built in a child process, so that the builder's memory does not count in
-// this process's peak.
-void writePacketInChild(const std::string& path) {
+// this process's peak. tables 0 builds the main packet.
+void writePacketInChild(const std::string& path, int tables) {
   const pid_t child = ::fork();
   if (child == 0) {
-    buildPacket().write(path);
+    (tables == 0 ? buildPacket() : buildSpreadPacket(tables)).write(path);
     ::_exit(0);
   }
   int status = 0;
@@ -108,31 +133,26 @@ void writePacketInChild(const std::string& path) {
 
 double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// The kernel's copy of the packet, the floor of reading it.
 double copyFile(const std::string& from, const std::string& to) {
   const Clock::time_point start = Clock::now();
-  std::FILE* in = std::fopen(from.c_str(), "rb");
-  std::FILE* out = std::fopen(to.c_str(), "wb");
-  if (!in || !out) {
-    std::fprintf(stderr, "cannot copy %s\n", from.c_str());
-    std::exit(1);
-  }
-  std::vector<char> buffer(64 * 1024);
-  for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) std::fwrite(buffer.data(), 1, got, out);
-  std::fclose(in);
-  std::fclose(out);
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
   return seconds(start);
 }
 
-// Writes `total` bytes in pieces of one file-list record, as a table's records would go out.
+// Writes `total` bytes with write(2) in blocks of 1 MiB, the floor of writing the tables.
 double writeBytes(const std::string& path, std::uintmax_t total) {
   const Clock::time_point start = Clock::now();
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) std::exit(1);
-  std::vector<char> record(103, 'x');
-  for (std::uintmax_t done = 0; done < total; done += record.size()) {
-    std::fwrite(record.data(), 1, static_cast<std::size_t>(std::min<std::uintmax_t>(record.size(), total - done)), out);
+  const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) std::exit(1);
+  std::vector<char> block(1 << 20, 'x');
+  for (std::uintmax_t done = 0; done < total;) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::uintmax_t>(block.size(), total - done));
+    const ssize_t wrote = ::write(out, block.data(), piece);
+    if (wrote <= 0) std::exit(1);
+    done += static_cast<std::uintmax_t>(wrote);
   }
-  std::fclose(out);
+  ::close(out);
   return seconds(start);
 }
 
@@ -144,20 +164,9 @@ std::uintmax_t treeBytes(const fs::path& root) {
   return total;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::path(TOV_BENCH_WORK_DIRECTORY);
-  std::error_code ignored;
-  fs::remove_all(work, ignored);
-  fs::create_directories(work);
-  fs::current_path(work);
-
-  writePacketInChild("BENCH.TOV");
-  const std::uintmax_t packetBytes = fs::file_size("BENCH.TOV");
-  const double copySeconds = copyFile("BENCH.TOV", "copy.bin");
-  fs::remove("copy.bin");
-
+// Control files made, then the packet of the current directory imported as the system
+// BENCH; answers the seconds of the import alone.
+double importPacket() {
   {
     Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
     Database settingsTable(SETTINGS_TABLE_NAME, Database::defaultSettings());
@@ -165,7 +174,6 @@ int main(int argc, char** argv) {
     files.prepare();
     systemTable.close();
   }
-
   const Clock::time_point start = Clock::now();
   osCopy(SYSTEM_TABLE_NAME, TMP_SYSTEM_TABLE_NAME, 1);
   importSystemName = "BENCH";
@@ -177,19 +185,83 @@ int main(int argc, char** argv) {
   osDelete(SYSTEM_TABLE_NAME);
   osMove(TMP_SYSTEM_TABLE_NAME, SYSTEM_TABLE_NAME);
   const double importSeconds = seconds(start);
-
   if (fs::exists("BENCH.TOV") || fs::exists("ERROR.LOG")) {
     std::fprintf(stderr, "the import did not complete cleanly\n");
-    return 1;
+    std::exit(1);
   }
+  return importSeconds;
+}
+
+// The file lines that the tables named by `listName` hold.
+long importedLines(int tables, const std::function<std::string(int)>& listName) {
   long fileLines = 0;
-  for (int d = 0; d < directories; ++d) {
-    Database table("BENCH/DIRFILES/" + std::to_string(d % 10) + "/" + numbered("DIR", d, 5),
-                   Database::defaultSettings());
+  for (int t = 0; t < tables; ++t) {
+    const std::string name = listName(t);
+    Database table("BENCH/DIRFILES/" + name.substr(name.size() - 1) + "/" + name, Database::defaultSettings());
     table.open();
     fileLines += d4recCount(table.data);
     table.close();
   }
+  return fileLines;
+}
+
+// The floor of making the spread case's tables: as many files, in ten directories, each
+// written whole with one write(2) of its share of the bytes.
+double createFiles(const fs::path& root, int files, std::uintmax_t totalBytes) {
+  for (int b = 0; b < 10; ++b) fs::create_directories(root / std::to_string(b));
+  std::vector<char> bytes(static_cast<std::size_t>(totalBytes / static_cast<std::uintmax_t>(files)), 'x');
+  const Clock::time_point start = Clock::now();
+  for (int f = 0; f < files; ++f) {
+    const std::string name = (root / std::to_string(f % 10) / numbered("L", f, 7)).string() + ".DBF";
+    const int out = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0 || ::write(out, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::exit(1);
+    ::close(out);
+  }
+  return seconds(start);
+}
+
+struct SpreadTimes {
+  double perLine = 0;   // seconds of the import per line
+  double overFloor = 0; // the import's time over the time of making as many files of its bytes
+};
+
+// The spread case in its own directory.
+SpreadTimes spreadCase(const fs::path& work, int tables) {
+  const fs::path directory = work / ("spread" + std::to_string(tables));
+  fs::create_directories(directory);
+  fs::current_path(directory);
+  writePacketInChild("BENCH.TOV", tables);
+  const double importSeconds = importPacket();
+  const long lines = importedLines(tables, [](int t) { return numbered("L", t, 7); });
+  if (lines != spreadLines / tables * tables) {
+    std::fprintf(stderr, "the %d tables hold %ld lines\n", tables, lines);
+    std::exit(1);
+  }
+  const double floorSeconds = createFiles(directory / "floor", tables, treeBytes("BENCH/DIRFILES"));
+  std::printf("%d tables: import %.3f s (%.3f us per line), creating as many files %.3f s\n", tables,
+              importSeconds, importSeconds / static_cast<double>(lines) * 1e6, floorSeconds);
+  fs::current_path(work);
+  std::error_code ignored;
+  fs::remove_all(directory, ignored);
+  return {importSeconds / static_cast<double>(lines), importSeconds / floorSeconds};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path work = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(TOV_BENCH_WORK_DIRECTORY));
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  fs::create_directories(work / "main");
+  fs::current_path(work / "main");
+
+  writePacketInChild("BENCH.TOV", 0);
+  const std::uintmax_t packetBytes = fs::file_size("BENCH.TOV");
+  const double copySeconds = copyFile("BENCH.TOV", "copy.bin");
+  fs::remove("copy.bin");
+
+  const double importSeconds = importPacket();
+  const long fileLines = importedLines(directories, [](int d) { return numbered("DIR", d, 5); });
   if (fileLines != static_cast<long>(directories) * linesPerDirectory) {
     std::fprintf(stderr, "the file tables hold %ld lines\n", fileLines);
     return 1;
@@ -197,6 +269,11 @@ int main(int argc, char** argv) {
   const std::uintmax_t tableBytes = treeBytes("BENCH") + treeBytes("TOV.CTL");
   const double writeSeconds = writeBytes("tables.bin", tableBytes);
   fs::remove("tables.bin");
+  fs::current_path(work);
+  fs::remove_all(work / "main", ignored);
+
+  const SpreadTimes fewTables = spreadCase(work, 3000);
+  const SpreadTimes manyTables = spreadCase(work, 30000);
 
   struct rusage usage {};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -208,6 +285,9 @@ int main(int argc, char** argv) {
 
   std::printf("packet bytes %ju, table bytes %ju, file lines imported %ld\n", packetBytes, tableBytes, fileLines);
   std::printf("import %.3f s, copy %.3f s, table-byte writes %.3f s\n", importSeconds, copySeconds, writeSeconds);
+  std::printf("import tables-ratio %.2f\n", manyTables.perLine / fewTables.perLine);
+  // What is left of the ratio above once the kernel's cost of making the files is taken out.
+  std::printf("import tables-floor-ratio %.2f\n", manyTables.overFloor / fewTables.overFloor);
   std::printf("import ratio %.2f\n", importSeconds / baseline);
   std::printf("import peak-rss-mb %.1f\n", peakMegabytes);
   return 0;
