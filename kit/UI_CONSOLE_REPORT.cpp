@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <deque>
 
+#include "kit/KitLanguage.h"
 #include "kit/UI_ERROR_SYSTEM.h"
 #include "kit/UI_WINDOW_MANAGER.h"
 #include "kit/display/UI_DISPLAY.h"
@@ -27,7 +28,7 @@ std::string withoutLeadingBreaks(const std::string& text) {
 
 std::string reportTitle() {
   UI_ERROR_SYSTEM* errors = UI_WINDOW_OBJECT::errorSystem;
-  return errors ? errors->title : std::string("Error");
+  return errors ? errors->title : KitLanguage::Current().Get(KitLanguage::ERROR_TITLE);
 }
 
 bool windowsCanShowReports() {

@@ -119,6 +119,22 @@ TEST_F(KitLanguageTest, ErrorReportTitleFollowsTheLanguage) {
   }
 }
 
+// The engine's console report carries the error report's title, the language's without an
+// error system; its lines are the engine's own and stay as they are.
+TEST_F(KitLanguageTest, ConsoleReportTitleFollowsTheLanguage) {
+  ASSERT_EQ(UI_WINDOW_OBJECT::errorSystem, nullptr);
+  loadWith("de");
+  std::string screen;
+  display->onIdle = [&](HeadlessDisplay& d) {
+    if (!screen.empty()) return;
+    screen = d.screenText();
+    d.pushKey(KEY_ENTER);
+  };
+  UI_APPLICATION::showConsoleReport("Error Number   -20\r\nCreating File\r\nPress a key ...");
+  EXPECT_NE(screen.find(" Fehler "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Error Number   -20"), std::string::npos);
+}
+
 TEST_F(KitLanguageTest, DateFieldShowsTheLanguagesDateFormat) {
   struct Case {
     const char* zincLang;
