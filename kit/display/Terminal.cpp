@@ -268,9 +268,19 @@ void Terminal::ringBell() {
   if (!restored_ && !suspended_) beep();
 }
 
+// A terminal without an alternate screen (vt100 and its kind) keeps what the program drew
+// when curses lets go, and the shell would write over the window's bottom border: the screen
+// is cleared first, and curses leaves the cursor on the bottom line.
+void Terminal::clearWithoutAlternateScreen() {
+  if (hasCapability("rmcup")) return;
+  clear();
+  refresh();
+}
+
 void Terminal::suspend() {
   if (restored_ || suspended_) return;
   if (mouse_) writeAll(outputFd_, kMouseOff, sizeof kMouseOff - 1);
+  clearWithoutAlternateScreen();
   endwin();
   suspended_ = true;
 }
@@ -290,6 +300,7 @@ void Terminal::restore() {
   emergencyArmed = false;
   if (!suspended_) {
     if (mouse_) writeAll(outputFd_, kMouseOff, sizeof kMouseOff - 1);
+    clearWithoutAlternateScreen();
     endwin();
   }
   if (liveTerminal == this) {

@@ -53,6 +53,7 @@ class Terminal {
   void installSignalHandlers();
   void removeSignalHandlers();
   void prepareEmergencyRestore();
+  void clearWithoutAlternateScreen();
 
   int inputFd_;
   int outputFd_;

@@ -32,10 +32,9 @@ class TovTerminalTest : public ::testing::Test {
       std::filesystem::remove_all(directory, ignored);
     }
   }
-  void start() {
-    session->run("cd " + shellQuote(directory.string()) +
-                 " && TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ZINC_PATH=" + shellQuote(TOV_RESOURCE_DIR) +
-                 " " + shellQuote(program) + " /t; echo tov-ended-$?");
+  void start(const std::string& terminal = "TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8") {
+    session->run("cd " + shellQuote(directory.string()) + " && " + terminal +
+                 " ZINC_PATH=" + shellQuote(TOV_RESOURCE_DIR) + " " + shellQuote(program) + " /t; echo tov-ended-$?");
   }
 
   std::string program;
@@ -68,6 +67,26 @@ TEST_F(TovTerminalTest, CtrlCEndsTheProgramWithoutTheExitWindow) {
   session->keys({"C-c"});
   EXPECT_TRUE(session->waitForText("tov-ended-0")) << session->lastScreen();
   EXPECT_EQ(session->lastScreen().find("Exit TOV"), std::string::npos);
+}
+
+// A vt100 has no alternate screen: what the program drew stays unless it is cleared, and the
+// shell's next lines would land on the window's border.
+TEST_F(TovTerminalTest, PlainTerminalIsClearedAtExitWithTheShellAtTheBottom) {
+  start("TERM=vt100 LANG=C LC_ALL=C");
+  ASSERT_TRUE(session->waitForText("No systems defined")) << session->lastScreen();
+  session->keys({"Enter"});
+  ASSERT_TRUE(session->waitFor([](const std::string& screen) { return screen.find("No systems defined") == std::string::npos; }))
+      << session->lastScreen();
+  session->keys({"C-c"});
+  ASSERT_TRUE(session->waitForText("tov-ended-0")) << session->lastScreen();
+  const std::string screen = session->lastScreen();
+  EXPECT_EQ(screen.find("TOV v1.0"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("+---"), std::string::npos) << screen;
+  // The shell goes on from the bottom rows, below nothing of the window.
+  std::size_t ended = screen.find("tov-ended-0");
+  int rowsBelow = 0;
+  for (std::size_t at = screen.find('\n', ended); at != std::string::npos; at = screen.find('\n', at + 1)) ++rowsBelow;
+  EXPECT_LE(rowsBelow, 2) << screen;
 }
 
 }  // namespace
