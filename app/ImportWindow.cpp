@@ -3,16 +3,14 @@
 // copy in place and queues the closing of both windows and the control window's refresh.
 #include "app/ImportWindow.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "app/ControlFiles.h"
 #include "app/ControlWindow.h"
 #include "app/FileButtonLabel.h"
 #include "app/ImportGlobals.h"
-#include "app/PacketImporter.h"
+#include "app/ImportRun.h"
 #include "app/RequiredChild.h"
 #include "app/SystemName.h"
 #include "kit/UIW_BUTTON.h"
@@ -23,7 +21,7 @@
 #include "kit/UI_WINDOW_MANAGER.h"
 #include "support/Database.h"
 #include "support/FileBuffer.h"
-#include "support/OsCalls.h"
+#include "support/FileSafety.h"
 #include "support/PathLookup.h"
 
 namespace {
@@ -36,6 +34,9 @@ const char* const IMPORT_CONFLICT_TEXT =
     "To import this packet you must first\r\nreturn to the top (system) level.";
 const char* const COPY_FAILED_TEXT =
     "TOV.CTL/_SYSTEM.DBF cannot be copied to\r\nTOV.CTL/_TMPSYS.DBF; the packet was not imported.";
+
+const char* const REPLACE_FAILED_TEXT =
+    "TOV.CTL/_SYSTEM.DBF cannot be replaced by TOV.CTL/_TMPSYS.DBF;\r\nthe packet was kept.";
 
 // The packet buttons' flags: the kit's BTF_SEND_MESSAGE with 0x040 and 0x001.
 constexpr UIF_FLAGS PACKET_BUTTON_FLAGS = 0x241;
@@ -133,12 +134,9 @@ void ImportWindow::runImport() {
   }
   if (!pathExists(name + ".TOV")) return;
 
-  systemTable->close();
   // The importer must never run on a work copy left from an earlier import: a copy that
   // did not take place stops the import here, with the systems table as it was.
-  const OsResult copied = osCopy(SYSTEM_TABLE_NAME, TMP_SYSTEM_TABLE_NAME, 1);
-  systemTable->open();
-  if (copied != osOk) {
+  if (!makeSystemsWorkCopy(systemTable)) {
     if (errorSystem) errorSystem->ReportError(windowManager, 0, COPY_FAILED_TEXT);
     return;
   }
@@ -160,11 +158,8 @@ void ImportWindow::runImport() {
   // percentages the importer shows stand inside it.
   if (windowManager) windowManager->Refresh();
 
-  {
-    PacketImporter importer(progressField);
-    importer.run();
-  }
-  finishImport(systemTable);
+  if (!runPacketImport(systemTable, progressField) && errorSystem)
+    errorSystem->ReportError(windowManager, 0, REPLACE_FAILED_TEXT);
 
   progress->Event(UI_EVENT(EVENT_CURRENT, 0));
   if (eventManager) {
@@ -174,15 +169,17 @@ void ImportWindow::runImport() {
   }
 }
 
-void finishImport(Database* systemTable) {
+bool finishImport(Database* systemTable) {
   importSystemName.clear();
   UI_ERROR_SYSTEM::Beep();
   systemTable->close();
   // The work copy is renamed over the systems table in one step: deleting the table first
   // and moving the copy after it, as the first version did, left no systems table at all
   // for a moment, and for good when the run was cut off between the two. A rename that
-  // fails (no work copy) leaves the table as it was.
-  std::error_code ignored;
-  std::filesystem::rename(resolvePath(TMP_SYSTEM_TABLE_NAME), resolvePath(SYSTEM_TABLE_NAME), ignored);
+  // fails (no work copy) leaves the table as it was. The packet is removed after this, so
+  // the new table must have reached the disk before: the file and its directory are synced.
+  const bool replaced =
+      replaceFileDurably(resolvePath(TMP_SYSTEM_TABLE_NAME), resolvePath(SYSTEM_TABLE_NAME));
   systemTable->open();
+  return replaced;
 }

@@ -42,6 +42,7 @@ class ImportWindow : public UIW_WINDOW {
 };
 
 // The last step of an import: empties importSystemName, beeps, and puts the work copy
-// "TOV.CTL/_TMPSYS.DBF" in place of the systems table "TOV.CTL/_SYSTEM.DBF", which is
-// open again on its first record afterwards.
-void finishImport(Database* systemTable);
+// "TOV.CTL/_TMPSYS.DBF" in place of the systems table "TOV.CTL/_SYSTEM.DBF", durably, which
+// is open again on its first record afterwards. False when the work copy is not surely in
+// place (no work copy, a failed rename or sync): the packet must then stay.
+bool finishImport(Database* systemTable);

@@ -112,29 +112,36 @@ PacketImporter::PacketImporter(UIW_STRING* progressField)
 }
 
 PacketImporter::~PacketImporter() noexcept(false) {
+  if (errorLog >= 0) ::close(errorLog);
+  errorLog = -1;
   // A failure raised here while another exception unwinds would end the program, so it is
   // then dropped; the exception already on its way says what went wrong.
   const bool unwinding = std::uncaught_exceptions() > 0;
   try {
     tmpSystemTable.close();
   } catch (...) {
+    if (!unwinding) throw;
+  }
+}
+
+bool PacketImporter::close() {
+  try {
+    tmpSystemTable.close();
+  } catch (...) {
     if (errorLog >= 0) ::close(errorLog);
     errorLog = -1;
-    if (!unwinding) throw;
-    return;
+    throw;
   }
   if (errorLog >= 0) ::close(errorLog);
   errorLog = -1;
-  if (!runCompleted || unwinding) return;
+  if (!runCompleted) return false;
 
   FileBuffer log;
   log.findFirst(IMPORT_LOG_NAME);
   // The size query raises when there is no log. A problem found in this packet keeps it
   // even when the log could not take the entry (a log that exists but cannot be written):
   // the first version deleted such a packet as if it had been imported.
-  if (log.size() != 0 || problemFound) return;
-  osDelete(packetName().c_str());
-  osDelete(IMPORT_LOG_NAME);
+  return log.size() == 0 && !problemFound;
 }
 
 void PacketImporter::run() {

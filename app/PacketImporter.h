@@ -28,18 +28,17 @@ extern const char* const INDEX_WORK_FILE_NAME;     // "TOV.$$$"
 // of two digits; a year outside 1901 to 1999 is written with four digits (MM/DD/YYYY).
 std::string logTimeStamp(const Time& moment);
 
-// One object serves one import of the packet named by importSystemName. The import window
-// makes the work copy "TOV.CTL/_TMPSYS.DBF" before constructing it and moves that copy
-// over the systems table after destroying it.
+// One object serves one import of the packet named by importSystemName. The import run
+// (ImportRun.h) makes the work copy "TOV.CTL/_TMPSYS.DBF" before constructing it, moves that
+// copy over the systems table after closing it, and only then removes the packet and the
+// log that close found to be done with.
 class PacketImporter {
  public:
   // Opens the work copy of the systems table (a DatabaseError when it cannot be opened)
   // and the log for appending. The progress field is not owned and may be null.
   explicit PacketImporter(UIW_STRING* progressField);
-  // Closes the table and the log; after a run that returned normally and found no problem
-  // in the packet, removes the packet and the log when the log is empty. Raises the table's close failure and, when the log
-  // cannot be found, the directory search's FileBufferError (never while an exception is
-  // already on its way, which would end the program).
+  // Closes what close has not closed. Raises the table's close failure, never while an
+  // exception is already on its way, which would end the program.
   virtual ~PacketImporter() noexcept(false);
 
   PacketImporter(const PacketImporter&) = delete;
@@ -48,6 +47,12 @@ class PacketImporter {
   // Imports the packet. Problems in the packet go to the log; other failures (files that
   // cannot be written, tables that cannot be created) are raised.
   void run();
+
+  // Closes the table and the log. Answers true after a run that returned normally, found no
+  // problem in the packet and left the log empty: the packet and the log may then go, once
+  // the work copy is in place. Raises the table's close failure and, when the log cannot be
+  // found, the directory search's FileBufferError.
+  bool close();
 
  private:
   bool checkHeader();

@@ -25,7 +25,7 @@
 
 #include "app/ControlFiles.h"
 #include "app/ImportGlobals.h"
-#include "app/PacketImporter.h"
+#include "app/ImportRun.h"
 #include "support/Database.h"
 #include "support/OsCalls.h"
 #include "tests/app/PacketBuilder.h"
@@ -175,15 +175,15 @@ double importPacket() {
     systemTable.close();
   }
   const Clock::time_point start = Clock::now();
-  osCopy(SYSTEM_TABLE_NAME, TMP_SYSTEM_TABLE_NAME, 1);
-  importSystemName = "BENCH";
   {
-    PacketImporter importer(nullptr);
-    importer.run();
+    // The import window's steps: the work copy, the import, the copy put in place.
+    Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
+    systemTable.open();
+    importSystemName = "BENCH";
+    makeSystemsWorkCopy(&systemTable);
+    runPacketImport(&systemTable, nullptr);
+    systemTable.close();
   }
-  importSystemName.clear();
-  osDelete(SYSTEM_TABLE_NAME);
-  osMove(TMP_SYSTEM_TABLE_NAME, SYSTEM_TABLE_NAME);
   const double importSeconds = seconds(start);
   if (fs::exists("BENCH.TOV") || fs::exists("ERROR.LOG")) {
     std::fprintf(stderr, "the import did not complete cleanly\n");

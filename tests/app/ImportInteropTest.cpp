@@ -80,9 +80,9 @@ TEST_F(ImportInteropTest, DbfreadReadsEveryTableOfAnImport) {
   {
     PacketImporter importer(nullptr);
     importer.run();
+    ASSERT_TRUE(importer.close()) << "a clean import, its log empty";
   }
   importSystemName.clear();
-  ASSERT_FALSE(exists("ERROR.LOG"));
 
   std::ofstream("read.py") << reader;
   const std::vector<std::string> lines =

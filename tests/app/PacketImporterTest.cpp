@@ -13,6 +13,7 @@
 
 #include "app/ControlFiles.h"
 #include "app/ImportGlobals.h"
+#include "app/ImportRun.h"
 #include "support/OsCalls.h"
 #include "support/TextError.h"
 #include "support/Time.h"
@@ -50,18 +51,32 @@ class PacketImporterTest : public AppTestDirectory {
     AppTestDirectory::TearDown();
   }
 
-  // The import window's part around the importer: the work copy, the importer's life, and
-  // the work copy moved over the systems table.
+  // The import window's part around the importer: the work copy, the importer, the work
+  // copy put in place and the packet removed, as the import run does them.
   void import(const std::string& name, UIW_STRING* progress = nullptr) {
-    osCopy(SYSTEM_TABLE_NAME, TMP_SYSTEM_TABLE_NAME, 1);
+    Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
+    systemTable.open();
     importSystemName = name;
-    {
-      PacketImporter importer(progress);
-      importer.run();
+    try {
+      ASSERT_TRUE(makeSystemsWorkCopy(&systemTable));
+      runPacketImport(&systemTable, progress);
+    } catch (...) {
+      importSystemName.clear();
+      systemTable.close();
+      throw;
     }
     importSystemName.clear();
-    osDelete(SYSTEM_TABLE_NAME);
-    osMove(TMP_SYSTEM_TABLE_NAME, SYSTEM_TABLE_NAME);
+    systemTable.close();
+  }
+
+  // The importer alone, on a work copy, with nothing done around it: what it leaves on
+  // disk when it fails can be seen.
+  void runImporterOnly(const std::string& name) {
+    osCopy(SYSTEM_TABLE_NAME, TMP_SYSTEM_TABLE_NAME, 1);
+    importSystemName = name;
+    PacketImporter importer(nullptr);
+    importer.run();
+    importer.close();
   }
 
   // Adds a record for a system as an earlier import would have left it.
@@ -424,7 +439,7 @@ TEST_P(IndexPiecesTest, WorkFileHoldsExactlyTheIndexPart) {
   const std::vector<unsigned char> packet = builder.bytes();
 
   try {
-    import("NET");
+    runImporterOnly("NET");
     FAIL() << "the missing bucket directory raises";
   } catch (const DatabaseError& error) {
     EXPECT_STREQ(error.text, "NET/DIRFILES/x/NOBUCKEx.DBF cannot be created.");

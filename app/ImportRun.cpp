@@ -1,0 +1,69 @@
+// The import's steps around the packet importer, and their order.
+#include "app/ImportRun.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/ControlFiles.h"
+#include "app/ImportGlobals.h"
+#include "app/ImportWindow.h"
+#include "app/ImportWorkFiles.h"
+#include "app/PacketImporter.h"
+#include "support/Database.h"
+#include "support/OsCalls.h"
+#include "support/PathLookup.h"
+
+namespace {
+
+bool logExists() { return pathExists(IMPORT_LOG_NAME); }
+
+// A log that the failed import created and wrote nothing to says nothing; left behind it
+// would make the next start warn about a log with nothing to read.
+void removeEmptyNewLog(bool existedBefore) {
+  if (existedBefore) return;
+  const std::string path = resolvePath(IMPORT_LOG_NAME);
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0) return;
+  if (S_ISREG(status.st_mode) && status.st_size == 0) ::unlink(path.c_str());
+}
+
+// The first version removed the packet and the log before the systems table was replaced:
+// a run cut off between the two lost the packet while the old packet number stayed.
+void removeImportedPacket(const std::string& system) {
+  osDelete((system + ".TOV").c_str());
+  osDelete(IMPORT_LOG_NAME);
+}
+
+}  // namespace
+
+bool makeSystemsWorkCopy(Database* systemTable) {
+  // A work copy or temporary left by an interrupted run must never be taken for this
+  // import's copy, nor be written through when it is a link.
+  removeImportWorkFiles();
+  systemTable->close();
+  const OsResult copied = osCopy(SYSTEM_TABLE_NAME, TMP_SYSTEM_TABLE_NAME, 1);
+  systemTable->open();
+  return copied == osOk;
+}
+
+bool runPacketImport(Database* systemTable, UIW_STRING* progressField) {
+  // finishImport empties the import name.
+  const std::string system = importSystemName;
+  const bool logExisted = logExists();
+  bool packetDone = false;
+  try {
+    PacketImporter importer(progressField);
+    importer.run();
+    packetDone = importer.close();
+  } catch (...) {
+    removeImportWorkFiles();
+    removeEmptyNewLog(logExisted);
+    throw;
+  }
+  const bool replaced = finishImport(systemTable);
+  removeImportWorkFiles();
+  if (replaced && packetDone) removeImportedPacket(system);
+  return replaced;
+}

@@ -1,0 +1,56 @@
+// Fresh work files, durable replacement by rename, and the system's reason of a failure.
+#include "support/FileSafety.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// close(2) that keeps the errno of the failure that came before it.
+void closeKeepingErrno(int descriptor) {
+  const int saved = errno;
+  ::close(descriptor);
+  errno = saved;
+}
+
+bool syncPath(const std::string& path, int flags) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (descriptor < 0) return false;
+  if (::fsync(descriptor) != 0) {
+    closeKeepingErrno(descriptor);
+    return false;
+  }
+  return ::close(descriptor) == 0;
+}
+
+}  // namespace
+
+int createFreshFile(const std::string& path, int accessFlags, mode_t mode) {
+  // A link planted under the name would otherwise have the file it names truncated and
+  // overwritten; removing the entry first takes away the link itself, never its target.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+  return ::open(path.c_str(), accessFlags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+bool syncDirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash);
+  if (directory.empty()) directory = "/";
+  return syncPath(directory, O_DIRECTORY);
+}
+
+bool replaceFileDurably(const std::string& source, const std::string& target) {
+  // Without the first sync a crash after the rename could leave the new name on a file
+  // whose bytes never reached the disk; without the second, the old file could come back.
+  if (!syncPath(source, O_NOFOLLOW)) return false;
+  if (::rename(source.c_str(), target.c_str()) != 0) return false;
+  return syncDirectoryOf(target);
+}
+
+std::string systemReason(int error) {
+  if (error == 0) return std::string();
+  return std::string(": ") + std::strerror(error);
+}
