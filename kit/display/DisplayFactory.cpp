@@ -1,8 +1,10 @@
 // The choice of display from the command line and the desktop session.
 #include "kit/display/DisplayFactory.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "kit/display/UI_DISPLAY.h"
 
@@ -21,14 +23,23 @@ bool desktopSessionAvailable() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
-// There is no graphics display yet: this is where it will be made.
-UI_DISPLAY* createGraphicsDisplay() { return nullptr; }
+DisplayPlan displayPlan(DisplayChoice choice, bool desktopSession) {
+  switch (choice) {
+    case DisplayChoice::TEXT: return {false, false};
+    case DisplayChoice::GRAPHICS: return {true, true};
+    case DisplayChoice::DEFAULT: break;
+  }
+  return {desktopSession, false};
+}
 
 UI_DISPLAY* chooseDisplay(int argc, char** argv) {
-  DisplayChoice choice = displayChoice(argc, argv);
-  if (choice == DisplayChoice::GRAPHICS ||
-      (choice == DisplayChoice::DEFAULT && desktopSessionAvailable())) {
-    if (UI_DISPLAY* graphics = createGraphicsDisplay()) return graphics;
+  DisplayPlan plan = displayPlan(displayChoice(argc, argv), desktopSessionAvailable());
+  if (plan.graphics) {
+    std::string title = argc > 0 && argv && argv[0] ? argv[0] : "";
+    size_t slash = title.find_last_of('/');
+    if (slash != std::string::npos) title.erase(0, slash + 1);
+    if (UI_DISPLAY* graphics = createGraphicsDisplay(plan.svga, title.c_str())) return graphics;
+    std::fputs("The graphics display cannot be opened; the text display is used instead.\n", stderr);
   }
   return createTextDisplay();
 }

@@ -37,10 +37,35 @@ TEST(DisplayChoiceTest, DesktopSessionIsSeenFromTheEnvironment) {
   unsetenv("WAYLAND_DISPLAY");
   setenv("DISPLAY", ":0", 1);
   EXPECT_TRUE(desktopSessionAvailable());
-  // There is no graphics display yet; asking for one falls back to the text display.
-  EXPECT_EQ(createGraphicsDisplay(), nullptr);
+  // A display server that does not answer: no graphics display, so the text display is used.
+  setenv("DISPLAY", ":9876", 1);
+  EXPECT_EQ(createGraphicsDisplay(false, "test"), nullptr);
+  EXPECT_EQ(createGraphicsDisplay(true, "test"), nullptr);
   if (x11) setenv("DISPLAY", savedX.c_str(), 1); else unsetenv("DISPLAY");
   if (wayland) setenv("WAYLAND_DISPLAY", savedW.c_str(), 1); else unsetenv("WAYLAND_DISPLAY");
+}
+
+// Every argument form with and without a desktop session.
+TEST(DisplayChoiceTest, PlanTriesTheGraphicsDisplayWhereItIsAskedForOrADesktopAnswers) {
+  struct Case {
+    const char* argument;  // NULL: no argument
+    bool desktop;
+    DisplayPlan expected;
+  } cases[] = {
+      {nullptr, true, {true, false}},   {nullptr, false, {false, false}},
+      {"/t", true, {false, false}},     {"/t", false, {false, false}},
+      {"-t", true, {false, false}},     {"-text", true, {false, false}},
+      {"/text", false, {false, false}}, {"/svga", true, {true, true}},
+      {"/svga", false, {true, true}},   {"PACKET.TOV", true, {true, false}},
+      {"PACKET.TOV", false, {false, false}}, {"/SVGA", true, {true, false}},
+  };
+  for (const Case& c : cases) {
+    char program[] = "tov";
+    std::string argument = c.argument ? c.argument : "";
+    char* argv[] = {program, c.argument ? argument.data() : nullptr, nullptr};
+    EXPECT_EQ(displayPlan(displayChoice(c.argument ? 2 : 1, argv), c.desktop), c.expected)
+        << (c.argument ? c.argument : "(none)") << " desktop " << c.desktop;
+  }
 }
 
 class ApplicationTest : public KitFixture {};
