@@ -119,11 +119,8 @@ void UIW_TABLE::Layout(const UI_REGION& region) {
   UIW_SCROLL_BAR* vertical = Bar(SBF_VERTICAL);
   UIW_SCROLL_BAR* horizontal = Bar(SBF_HORIZONTAL);
   UIW_SCROLL_BAR* corner = Bar(SBF_CORNER);
-  if (UIW_TABLE_HEADER* header = ColumnHeader()) {
-    int height = header->RowHeight();
-    header->Layout(UI_REGION{free.left, free.top, free.right - (vertical ? 1 : 0), free.top + height - 1});
-    free.top += height;
-  }
+  UIW_TABLE_HEADER* header = ColumnHeader();
+  if (header) free.top += header->RowHeight();
   if (vertical) {
     vertical->Layout(UI_REGION{free.right, free.top, free.right, free.bottom - (horizontal ? 1 : 0)});
   }
@@ -137,6 +134,13 @@ void UIW_TABLE::Layout(const UI_REGION& region) {
   if (vertical) free.right -= 1;
   if (horizontal) free.bottom -= 1;
   rowRegion = free;
+  firstColumn = std::clamp(firstColumn, 0, HiddenColumns());
+  if (header) {
+    // The header scrolls sideways with the rows, so each prompt stays over its column.
+    header->firstColumn = firstColumn;
+    int height = header->RowHeight();
+    header->Layout(UI_REGION{free.left, free.top - height, free.right, free.top - 1});
+  }
   int visible = VisibleRows();
   if (currentRow >= 0) {
     if (currentRow < firstRow) firstRow = currentRow;
@@ -144,7 +148,7 @@ void UIW_TABLE::Layout(const UI_REGION& region) {
   }
   firstRow = std::clamp(firstRow, 0, std::max(0, records - visible));
   if (vertical) vertical->SetScroll(firstRow, visible, records);
-  if (horizontal) horizontal->SetScroll(0, 1, 1);
+  if (horizontal) horizontal->SetScroll(firstColumn, rowRegion.Width(), RowWidth());
   // The row template is laid out on each row as it is drawn.
 }
 
@@ -167,15 +171,14 @@ void UIW_TABLE::Draw(UI_PAINTER& painter) {
   UIW_TABLE_RECORD* record = Record();
   if (!record || records == 0) return;
   int height = std::max(1, record->relative.Height());
-  int width = std::min(std::max(1, record->relative.Width()), rowRegion.Width());
-  if (record->relative.Width() <= 0) width = rowRegion.Width();
+  int width = RowWidth();
   int visible = VisibleRows();
   bool focused = IsFocused();
   UI_PAINTER rows = own.Sub(rowRegion);
   for (int i = 0; i < visible && firstRow + i < records; ++i) {
     int row = firstRow + i;
     SendRowRequest(EVENT_ROW_DATA, row);
-    record->Layout(UI_REGION::FromSize(rowRegion.left, rowRegion.top + i * height, width, height));
+    record->Layout(UI_REGION::FromSize(rowRegion.left - firstColumn, rowRegion.top + i * height, width, height));
     record->drawAsCurrent = row == currentRow && focused;
     record->drawAsSelected = row == currentRow && !focused;
     UI_PAINTER line = rows.Sub(UI_REGION{rowRegion.left, rowRegion.top + i * height, rowRegion.right,
@@ -206,6 +209,24 @@ void UIW_TABLE::SetCurrentRow(int row) {
 
 void UIW_TABLE::Scroll(int rows) { SetCurrentRow(currentRow + rows); }
 
+int UIW_TABLE::RowWidth() const {
+  UIW_TABLE_RECORD* record = Record();
+  int width = record ? record->relative.Width() : 0;
+  return width > 0 ? width : rowRegion.Width();
+}
+
+int UIW_TABLE::HiddenColumns() const { return std::max(0, RowWidth() - rowRegion.Width()); }
+
+void UIW_TABLE::ScrollColumns(int columns) {
+  int first = std::clamp(firstColumn + columns, 0, HiddenColumns());
+  if (first == firstColumn) return;
+  firstColumn = first;
+  if (UIW_SCROLL_BAR* horizontal = Bar(SBF_HORIZONTAL))
+    horizontal->SetScroll(firstColumn, rowRegion.Width(), RowWidth());
+  if (laidOut) Layout(trueRegion);
+  Invalidate();
+}
+
 void UIW_TABLE::ScrollView(int rows) {
   // The view moves and the current row keeps its place in it, so that Enter selects a row
   // the user can see.
@@ -220,9 +241,12 @@ void UIW_TABLE::ScrollView(int rows) {
 EVENT_TYPE UIW_TABLE::HandleKey(const UI_EVENT& event) {
   const InputEvent& input = event.input;
   if (input.modifiers & (MOD_ALT | MOD_CTRL)) return S_UNKNOWN;
-  // Left and Right belong to the table even when it has nothing to scroll: the focus must
-  // not leave it for objects the user cannot see as current.
-  if (input.key == KEY_LEFT_ARROW || input.key == KEY_RIGHT_ARROW) return event.type;
+  // Left and Right scroll sideways, and belong to the table even when its rows fit: the
+  // focus must not leave it for objects the user cannot see as current.
+  if (input.key == KEY_LEFT_ARROW || input.key == KEY_RIGHT_ARROW) {
+    ScrollColumns(input.key == KEY_LEFT_ARROW ? -1 : 1);
+    return event.type;
+  }
   if (records <= 0) return S_UNKNOWN;
   int visible = VisibleRows();
   switch (input.key) {
@@ -242,12 +266,17 @@ EVENT_TYPE UIW_TABLE::HandleKey(const UI_EVENT& event) {
 
 bool UIW_TABLE::HandleBarPress(UIW_SCROLL_BAR* bar, const InputEvent& input) {
   if (!bar || !bar->laidOut || !bar->trueRegion.Contains(input.x, input.y)) return false;
-  int page = VisibleRows();
+  bool sideways = (bar->sbFlags & SBF_HORIZONTAL) != 0;
+  auto scroll = [&](int amount) {
+    if (sideways) ScrollColumns(amount);
+    else ScrollView(amount);
+  };
+  int page = sideways ? rowRegion.Width() : VisibleRows();
   switch (bar->PartAt(input.x, input.y)) {
-    case UIW_SCROLL_BAR::LINE_BACK: ScrollView(-1); break;
-    case UIW_SCROLL_BAR::LINE_ON: ScrollView(1); break;
-    case UIW_SCROLL_BAR::PAGE_BACK: ScrollView(-page); break;
-    case UIW_SCROLL_BAR::PAGE_ON: ScrollView(page); break;
+    case UIW_SCROLL_BAR::LINE_BACK: scroll(-1); break;
+    case UIW_SCROLL_BAR::LINE_ON: scroll(1); break;
+    case UIW_SCROLL_BAR::PAGE_BACK: scroll(-page); break;
+    case UIW_SCROLL_BAR::PAGE_ON: scroll(page); break;
     case UIW_SCROLL_BAR::THUMB:
       // The thumb follows the pointer from where it was taken until the button is let go.
       dragBar_ = bar;
@@ -261,7 +290,8 @@ bool UIW_TABLE::HandleBarPress(UIW_SCROLL_BAR* bar, const InputEvent& input) {
 
 void UIW_TABLE::DragThumb(const InputEvent& input) {
   long long first = dragBar_->FirstAtThumb(dragBar_->TrackOffset(input.x, input.y) - dragGrip_);
-  ScrollView(static_cast<int>(first) - firstRow);
+  if (dragBar_->sbFlags & SBF_HORIZONTAL) ScrollColumns(static_cast<int>(first) - firstColumn);
+  else ScrollView(static_cast<int>(first) - firstRow);
 }
 
 void UIW_TABLE::PressRow(const InputEvent& input, std::int64_t time) {
@@ -298,6 +328,7 @@ EVENT_TYPE UIW_TABLE::HandleMouse(const UI_EVENT& event) {
   if (input.action == InputEvent::WHEEL_DOWN) { ScrollView(3); return event.type; }
   if (input.action != InputEvent::PRESS || input.button != 1) return event.type;
   if (HandleBarPress(Bar(SBF_VERTICAL), input)) return event.type;
+  if (HandleBarPress(Bar(SBF_HORIZONTAL), input)) return event.type;
   if (rowRegion.Contains(input.x, input.y))
     PressRow(input, input.time != 0 ? input.time : UI_CLOCK::Milliseconds());
   return event.type;

@@ -47,6 +47,10 @@ class UIW_TABLE : public UIW_WINDOW {
   // The current row (from 0, -1 when there are no rows) and the first row shown.
   int CurrentRow() const { return currentRow; }
   int FirstRow() const { return firstRow; }
+  // The first column shown of rows wider than the table (0 when they fit).
+  int FirstColumn() const { return firstColumn; }
+  // The rows' width: the row template's, or the table's when the template has none.
+  int RowWidth() const;
   // Makes a row current (sends EVENT_NON_CURRENT to the old row, EVENT_CURRENT to the new)
   // and scrolls it into view.
   void SetCurrentRow(int row);
@@ -67,11 +71,15 @@ class UIW_TABLE : public UIW_WINDOW {
   int records = 0;
   int currentRow = -1;
   int firstRow = 0;
+  int firstColumn = 0;
   EVENT_TYPE SendRowRequest(EVENT_TYPE type, int row);
   // Moves the current row by rows, the view following it.
   void Scroll(int rows);
   // Moves the view by rows, the current row keeping its place in it.
   void ScrollView(int rows);
+  // Moves the view sideways by columns, within the part of the rows that does not fit.
+  void ScrollColumns(int columns);
+  int HiddenColumns() const;
   UIW_SCROLL_BAR* Bar(UIF_FLAGS sbFlags) const;
   EVENT_TYPE HandleKey(const UI_EVENT& event);
   EVENT_TYPE HandleMouse(const UI_EVENT& event);

@@ -42,7 +42,10 @@ void UIW_TABLE_HEADER::Layout(const UI_REGION& region) {
   trueRegion = region;
   laidOut = true;
   clientRegion = region;
-  for (UI_WINDOW_OBJECT* child : children) child->Layout(region);
+  for (UI_WINDOW_OBJECT* child : children) {
+    int width = std::max(child->relative.Width(), region.Width() + firstColumn);
+    child->Layout(UI_REGION::FromSize(region.left - firstColumn, region.top, width, region.Height()));
+  }
 }
 
 void UIW_TABLE_HEADER::Draw(UI_PAINTER& painter) {

@@ -32,4 +32,6 @@ class UIW_TABLE_HEADER : public UIW_WINDOW {
   int RowHeight() const;
 
   UIF_FLAGS thFlags = THF_COLUMN_HEADER;
+  // How far its table's rows are scrolled sideways; the header's row is shifted with them.
+  int firstColumn = 0;
 };

@@ -225,3 +225,47 @@ TEST_F(DataTableTest, BrokenDictionaryRaisesItsMissingFieldWhileTheDictionaryClo
     }
     Database::defaultSettings()->errorCode = 0;
 }
+
+TEST_F(DataTableTest, FormWiderThanTheTableScrollsSidewaysWithItsHeader) {
+    std::vector<FieldDef> fields = {
+        {.name = "NAME", .length = 6, .left = 0, .width = 6, .header = "Name"},
+        {.name = "FAR", .length = 6, .left = 70, .width = 6, .header = "Far"}};
+    writeTable("CUSTOMER.DBF", fields, {{"Ann", "Zed"}, {"Bob", "Yew"}});
+    writeDictionary("CUSTOMER", fields);
+    window = new UIW_WINDOW(0, 0, 50, 12);
+    auto* table = new DataTable("CUSTOMER", 0, 0, 40, 8, WOF_BORDER);
+    window->Add(table);
+    windows()->Add(window);
+    refresh();
+    int ann = display->findLine("Ann");
+    ASSERT_NE(ann, -1);
+    EXPECT_EQ(display->findLine("Zed"), -1);
+    EXPECT_EQ(display->findLine("Far"), -1);
+    struct Case {
+        const char* what;
+        int key;
+        int presses;
+        bool farShown;
+    } cases[] = {
+        {"Right to the end", KEY_RIGHT_ARROW, 80, true},
+        {"Left to the start", KEY_LEFT_ARROW, 80, false},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.presses; ++i) {
+            UI_EVENT press(E_KEY);
+            press.input.type = InputEvent::KEY;
+            press.input.key = c.key;
+            windows()->Event(press);
+        }
+        refresh();
+        EXPECT_EQ(display->findLine("Zed") == ann, c.farShown) << c.what;
+        EXPECT_EQ(display->findLine("Ann") == ann, !c.farShown) << c.what;
+        if (c.farShown) {
+            // The view ends with the form; the header's prompt stands over its field.
+            EXPECT_EQ(table->FirstColumn(), table->RowWidth() - table->rowRegion.Width()) << c.what;
+            EXPECT_EQ(line(ann).find("Zed"),
+                      static_cast<std::size_t>(table->rowRegion.left + 70 - table->FirstColumn())) << c.what;
+            EXPECT_EQ(line(ann - 1).find("Far"), line(ann).find("Zed")) << c.what;
+        }
+    }
+}

@@ -383,3 +383,107 @@ TEST_F(TableMouseTest, TheWheelScrollsTheViewByThreeRows) {
   EXPECT_EQ(table->FirstRow(), 0);
   EXPECT_EQ(table->CurrentRow(), 5);
 }
+
+// A table whose rows are wider than it: 100 columns in 40, a field at column 70, the header's
+// prompts over their columns.
+class TableSidewaysTest : public KitFixture {
+ protected:
+  void build(int rowWidth) {
+    window = new UIW_WINDOW(0, 0, 43, 14);
+    table = new UIW_TABLE(0, 0, 90, 7, 1, 0, -1, nullptr, 30, 0, 0x208);
+    auto* row = new UIW_TABLE_RECORD(rowWidth, 1);
+    row->Add(new UIW_STRING(0, 0, 10, "Near", 10, 0, WOF_VIEW_ONLY));
+    if (rowWidth > 80) row->Add(new UIW_STRING(70, 0, 10, "Column 70", 10, 0, WOF_VIEW_ONLY));
+    auto* header = new UIW_TABLE_HEADER(THF_COLUMN_HEADER, 0, -1, nullptr, 4);
+    auto* headerRow = new UIW_TABLE_RECORD(rowWidth, 1);
+    headerRow->Add(new UIW_PROMPT(0, 0, "Head0"));
+    if (rowWidth > 80) headerRow->Add(new UIW_PROMPT(70, 0, "Head70"));
+    header->Add(headerRow);
+    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_CORNER, 0x224));
+    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_VERTICAL, 0x224));
+    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_HORIZONTAL, 0x224));
+    table->Add(header);
+    table->Add(row);
+    window->Add(table);
+    windows()->Add(window);
+    refresh();
+  }
+  // The column on the screen where the text starts, -1 when it is not shown whole.
+  int columnOf(int line, const std::string& text) const {
+    std::size_t at = display->screenLines()[static_cast<std::size_t>(line)].find(text);
+    return at == std::string::npos ? -1 : static_cast<int>(at);
+  }
+  int thumbColumn() const {
+    for (int x = 1; x <= 40; ++x)
+      if (display->screen().at(x, 12).ch == kitChar::BLOCK) return x;
+    return -1;
+  }
+  UIW_WINDOW* window = nullptr;
+  UIW_TABLE* table = nullptr;
+};
+
+TEST_F(TableSidewaysTest, WideRowsScrollByKeysAndByTheBarWithTheHeaderInStep) {
+  // Rows stand in columns 1-40 of the screen, the header on line 1, the first row on line 2,
+  // the horizontal bar on line 12: arrows at 1 and 40, a track of 38 cells from column 2.
+  struct Case {
+    const char* what;
+    std::vector<UI_EVENT> input;
+    int firstColumn;
+  };
+  std::vector<UI_EVENT> eightyRights(80, key(KEY_RIGHT_ARROW));
+  std::vector<UI_EVENT> rightsThenLeft = eightyRights;
+  rightsThenLeft.push_back(key(KEY_LEFT_ARROW));
+  std::vector<Case> cases = {
+      {"one Right", {key(KEY_RIGHT_ARROW)}, 1},
+      {"80 Rights stop at the last column", eightyRights, 60},
+      {"then Left", rightsThenLeft, 59},
+      {"Left at the start", {key(KEY_LEFT_ARROW)}, 0},
+      {"the bar's right arrow", {mouse(40, 12)}, 1},
+      {"the bar's left arrow after the right one", {mouse(40, 12), mouse(1, 12)}, 0},
+      {"the track right of the thumb pages", {mouse(20, 12)}, 40},
+      {"two pages stop at the end", {mouse(20, 12), mouse(39, 12)}, 60},
+      {"the thumb dragged to the end", {mouse(2, 12), mouse(39, 12, InputEvent::MOVE)}, 60},
+      {"the thumb dragged half way",
+       {mouse(2, 12), mouse(20, 12, InputEvent::MOVE), mouse(20, 12, InputEvent::RELEASE)}, 30},
+  };
+  for (const Case& c : cases) {
+    build(100);
+    for (const UI_EVENT& event : c.input) windows()->Event(event);
+    windows()->Event(mouse(0, 0, InputEvent::RELEASE));
+    refresh();
+    EXPECT_EQ(table->FirstColumn(), c.firstColumn) << c.what;
+    EXPECT_EQ(table->CurrentRow(), 0) << c.what;
+    EXPECT_EQ(window->current, table) << c.what;
+    int field = 1 + 70 - c.firstColumn;
+    if (field + 9 <= 40) {
+      EXPECT_EQ(columnOf(2, "Column 70"), field) << c.what;
+      EXPECT_EQ(columnOf(1, "Head70"), field) << c.what;
+    }
+    if (c.firstColumn == 0) {
+      EXPECT_EQ(columnOf(2, "Near"), 1) << c.what;
+      EXPECT_EQ(columnOf(1, "Head0"), 1) << c.what;
+    } else {
+      EXPECT_EQ(columnOf(2, "Near"), -1) << c.what;
+    }
+    // The thumb shows where the view stands: 38 cells for 61 places.
+    EXPECT_EQ(thumbColumn(), 2 + c.firstColumn * 37 / 60) << c.what;
+    windows()->Subtract(window);
+    delete window;
+  }
+}
+
+TEST_F(TableSidewaysTest, RowsThatFitLeaveTheBarAsItIs) {
+  build(30);
+  std::vector<UI_EVENT> input = {key(KEY_RIGHT_ARROW), mouse(40, 12), mouse(20, 12),
+                                 mouse(2, 12), mouse(30, 12, InputEvent::MOVE),
+                                 mouse(30, 12, InputEvent::RELEASE), key(KEY_LEFT_ARROW)};
+  for (const UI_EVENT& event : input) {
+    windows()->Event(event);
+    refresh();
+    EXPECT_EQ(table->FirstColumn(), 0);
+    EXPECT_EQ(columnOf(2, "Near"), 1);
+    EXPECT_EQ(columnOf(1, "Head0"), 1);
+    EXPECT_EQ(thumbColumn(), 2);
+    EXPECT_EQ(window->current, table);
+  }
+}
