@@ -31,6 +31,10 @@ class File4 {
   long readSome(uint64_t offset, void* buffer, size_t length);
   bool write(uint64_t offset, const void* buffer, size_t length);
   bool flush();
+  // Copies bytes through a read-only memory map of the file, which the kernel keeps coherent
+  // with every write to it: 1 copied, 0 not mapped (past what the file held when it was
+  // mapped: read it instead), -1 the file was cut short under the map by someone else.
+  int readMapped(uint64_t offset, void* buffer, size_t length);
   bool truncate(uint64_t length);
   uint64_t size();                   // on disk, pending writes included
   bool close();                      // flushes; false when the flush or the close failed
@@ -38,12 +42,18 @@ class File4 {
 
  private:
   bool sendPending();
+  bool pendingOverlaps(uint64_t offset, size_t length) const;
+  bool mapThrough(uint64_t end);
+  void unmap();
   int fd = -1;
   int error = 0;
   bool writable = false;
   int readOnlyReason = 0;   // why the file could not be opened for writing
   std::vector<char> pending;
   uint64_t pendingOffset = 0;
+  const char* map = nullptr;
+  size_t mapLength = 0;
+  bool mapRefused = false;   // the file cannot be mapped, or was cut short under the map
 };
 
 uint16_t getLe16(const unsigned char* p);

@@ -37,11 +37,15 @@ bool File4::openExisting(const std::string& path) {
 bool File4::createNew(const std::string& path, bool replace) {
   // A replaced file is unlinked, not cut short: a table that still has it open (the old
   // table of a restructure keeps its memo file so) goes on reading what it held.
-  if (replace && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
-    error = errno;
-    return false;
-  }
+  // The new name is tried first: an import creates thousands of tables that do not exist.
   fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST && replace) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+      error = errno;
+      return false;
+    }
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  }
   if (fd < 0) error = errno;
   writable = fd >= 0;
   return fd >= 0;
@@ -94,11 +98,13 @@ bool File4::write(uint64_t offset, const void* buffer, size_t length) {
   return true;
 }
 
+bool File4::pendingOverlaps(uint64_t offset, size_t length) const {
+  return !pending.empty() && offset < pendingOffset + pending.size() && pendingOffset < offset + length;
+}
+
 long File4::readSome(uint64_t offset, void* buffer, size_t length) {
   if (fd < 0) return -1;
-  if (!pending.empty() && offset < pendingOffset + pending.size() && pendingOffset < offset + length &&
-      !sendPending())
-    return -1;
+  if (pendingOverlaps(offset, length) && !sendPending()) return -1;
   size_t done = 0;
   while (done < length) {
     ssize_t n = ::pread(fd, static_cast<char*>(buffer) + done, length - done,
@@ -120,6 +126,8 @@ bool File4::read(uint64_t offset, void* buffer, size_t length) {
 
 bool File4::truncate(uint64_t length) {
   if (fd < 0 || !flush()) return false;
+  // A map reaching past the new end would fault where the file no longer is.
+  unmap();
   if (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
     error = errno;
     return false;
@@ -139,6 +147,8 @@ uint64_t File4::size() {
 bool File4::close() {
   if (fd < 0) return true;
   bool ok = flush();
+  unmap();
+  mapRefused = false;
   if (::close(fd) != 0) {
     error = errno;
     ok = false;

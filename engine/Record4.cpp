@@ -1,5 +1,6 @@
 // The current record: moves in record-number order (or a tag's), reading ahead for scans and
-// one positioned read for a jump, and the changed record written before the table moves on.
+// a copy from the table's memory map for a jump, and the changed record written before the
+// table moves on.
 #include <algorithm>
 #include <cstring>
 
@@ -47,8 +48,38 @@ void positionEof(DATA4* data) {
   resetMemos(data);
 }
 
+// A jump copies its record from the table's memory map: a system call per jump was most
+// of its cost. Answers 1 when the record was copied, 0 when it is to be read, -1 on error.
+int loadJump(DATA4* data, long recordNumber) {
+  const bool inCache = recordNumber >= data->cacheFirst && recordNumber < data->cacheFirst + data->cacheCount;
+  const bool scanning = recordNumber == data->lastLoaded + 1 || recordNumber == data->lastLoaded - 1;
+  if (inCache || scanning) return 0;
+  return data->file.readMapped(recordOffset(data, recordNumber), data->record.data(), data->recordWidth);
+}
+
+void takeRecord(DATA4* data, long recordNumber) {
+  data->original = data->record;
+  data->recNo = recordNumber;
+  data->atEof = false;
+  data->atBof = false;
+  data->changed = false;
+  data->appending = false;
+  data->lastLoaded = recordNumber;
+  data->positionTag = nullptr;
+  resetMemos(data);
+}
+
 int loadRecord(DATA4* data, long recordNumber) {
   const size_t width = data->recordWidth;
+  const int jumped = loadJump(data, recordNumber);
+  if (jumped < 0) {
+    positionEof(data);
+    return report(data->code, e4read, data->fileName);
+  }
+  if (jumped > 0) {
+    takeRecord(data, recordNumber);
+    return 0;
+  }
   if (recordNumber < data->cacheFirst || recordNumber >= data->cacheFirst + data->cacheCount) {
     // A scan (the record beside the last one) reads a block in its direction; a jump reads
     // the one record.
@@ -73,15 +104,7 @@ int loadRecord(DATA4* data, long recordNumber) {
   }
   const char* image = data->cache.data() + static_cast<size_t>(recordNumber - data->cacheFirst) * width;
   std::memcpy(data->record.data(), image, width);
-  data->original = data->record;
-  data->recNo = recordNumber;
-  data->atEof = false;
-  data->atBof = false;
-  data->changed = false;
-  data->appending = false;
-  data->lastLoaded = recordNumber;
-  data->positionTag = nullptr;
-  resetMemos(data);
+  takeRecord(data, recordNumber);
   return 0;
 }
 

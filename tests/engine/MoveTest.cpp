@@ -1,5 +1,7 @@
 // Moving between records and changing the table: answer codes on empty and full tables,
 // the rule that a negative error code stops the engine's work, appends, deletion, pack, zap.
+#include <unistd.h>
+
 #include <functional>
 
 #include "tests/engine/EngineFixture.h"
@@ -228,6 +230,65 @@ TEST_F(Moves, ChangesDuringScansAreSeenByLaterReads) {
   data = d4open(&code, path("SCAN.DBF").c_str());
   n = d4field(data, "N");
   for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) ASSERT_EQ(f4long(n), d4recNo(data) * 2 + 1);
+}
+
+// Jumps read through the table's memory map: every write through the same handle shows in
+// them, also records appended past what was mapped and a table packed shorter.
+TEST_F(Moves, JumpsSeeEveryWriteThroughTheSameHandle) {
+  DATA4* data = create("JUMP.DBF", {{"N", 'N', 7, 0}, {"PAD", 'C', 100, 0}});
+  FIELD4* n = d4field(data, "N");
+  for (long i = 1; i <= 3000; ++i) {
+    ASSERT_EQ(d4appendStart(data, 0), 0);
+    f4assignLong(n, i);
+    ASSERT_EQ(d4append(data), 0);
+  }
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, path("JUMP.DBF").c_str());
+  n = d4field(data, "N");
+  for (long i : {2000L, 17L, 2999L}) {
+    ASSERT_EQ(d4go(data, i), 0);
+    EXPECT_EQ(f4long(n), i);
+    f4assignLong(n, -i);
+  }
+  for (long i : {17L, 2999L, 2000L}) {
+    ASSERT_EQ(d4go(data, i), 0);
+    EXPECT_EQ(f4long(n), -i);
+  }
+  for (long i = 3001; i <= 3100; ++i) {
+    ASSERT_EQ(d4appendStart(data, 0), 0);
+    f4assignLong(n, i);
+    ASSERT_EQ(d4append(data), 0);
+    ASSERT_EQ(d4go(data, i - 1500), 0);
+    EXPECT_EQ(f4long(n), i - 1500);
+  }
+  for (long i : {3100L, 3050L, 1L}) {
+    ASSERT_EQ(d4go(data, i), 0);
+    EXPECT_EQ(f4long(n), i);
+  }
+  for (long i = 1; i <= 3100; i += 2) {
+    ASSERT_EQ(d4go(data, i), 0);
+    d4delete(data);
+  }
+  ASSERT_EQ(d4pack(data), 0);
+  ASSERT_EQ(d4recCount(data), 1550);
+  for (long i : {1550L, 2L, 775L}) {
+    ASSERT_EQ(d4go(data, i), 0);
+    EXPECT_EQ(std::labs(f4long(n)), 2 * i);
+  }
+  EXPECT_TRUE(reports.empty());
+}
+
+// Another program cutting the file short under the map: the jump that finds it gone is a
+// read error, reported, not the end of the program.
+TEST_F(Moves, TableCutShortUnderTheMapIsAReadError) {
+  DATA4* data = table(2000);
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, path("T.DBF").c_str());
+  ASSERT_EQ(d4go(data, 1500), 0);
+  ASSERT_EQ(::truncate(path("T.DBF").c_str(), 200), 0);
+  EXPECT_EQ(d4go(data, 1900), e4read);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().number, e4read);
 }
 
 TEST_F(Moves, ManyAppendsReadBackInOrderAfterReopen) {
