@@ -10,6 +10,7 @@
 #include "app/ControlWindow.h"
 #include "app/FileButtonLabel.h"
 #include "app/ImportGlobals.h"
+#include "app/ImportLog.h"
 #include "app/ImportRun.h"
 #include "app/RequiredChild.h"
 #include "app/SystemName.h"
@@ -134,6 +135,11 @@ void ImportWindow::runImport() {
   }
   if (!pathExists(name + ".TOV")) return;
 
+  const std::string logRefusal = importLogRefusal();
+  if (!logRefusal.empty()) {
+    if (errorSystem) errorSystem->ReportError(windowManager, 0, logRefusal.c_str());
+    return;
+  }
   // The importer must never run on a work copy left from an earlier import: a copy that
   // did not take place stops the import here, with the systems table as it was.
   if (!makeSystemsWorkCopy(systemTable)) {

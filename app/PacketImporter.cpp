@@ -30,7 +30,6 @@
 #include "app/PacketImporter.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,8 +40,10 @@
 
 #include "app/ControlFiles.h"
 #include "app/ImportGlobals.h"
+#include "app/ImportLog.h"
 #include "kit/UIW_STRING.h"
 #include "support/FileBuffer.h"
+#include "support/FileSafety.h"
 #include "support/NumberText.h"
 #include "support/OsCalls.h"
 #include "support/PathLookup.h"
@@ -102,13 +103,14 @@ std::size_t writeAll(int descriptor, const unsigned char* bytes, std::size_t len
 PacketImporter::PacketImporter(UIW_STRING* progressField)
     : tmpSystemTable(TMP_SYSTEM_TABLE_NAME, Database::defaultSettings()), progressField(progressField) {
   tmpSystemTable.open();
-  // A log that cannot be opened raises nothing: its entries are lost, and the destructor
-  // then finds no log.
-  const std::string logPath = resolvePath(IMPORT_LOG_NAME);
-  const bool existed = pathExists(logPath);
-  errorLog = ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  // The mode is 0644 whatever the umask says, as the log's readers expect.
-  if (errorLog >= 0 && !existed) ::fchmod(errorLog, 0644);
+  // A log that cannot be opened raises nothing: its entries are lost, and close then finds
+  // no log. A log that is a link is refused, with the table closed again.
+  try {
+    errorLog = openImportLog();
+  } catch (...) {
+    tmpSystemTable.close();
+    throw;
+  }
 }
 
 PacketImporter::~PacketImporter() noexcept(false) {
@@ -198,8 +200,9 @@ bool PacketImporter::checkHeader() {
 }
 
 void PacketImporter::extractIndex() {
-  int work = ::open(resolvePath(INDEX_WORK_FILE_NAME).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                    0666);
+  // Created fresh: a link planted under the name would have the packet's index written
+  // into the file it names.
+  int work = createFreshFile(resolvePath(INDEX_WORK_FILE_NAME), O_WRONLY, 0666);
   if (work < 0) throw TextError("TOV.$$$ cannot be written.");
   std::unique_ptr<unsigned char[]> piece(new unsigned char[indexPieceSize]);
   try {

@@ -1,7 +1,8 @@
 // Tests of the import run around the packet importer: a clean import puts the new systems
 // table in place and only then removes the packet and its log; a failed import leaves the
 // systems table byte for byte as it was, the packet and an earlier log kept, and no work
-// file or log of its own behind.
+// file or log of its own behind; links planted under the import's file names are never
+// written through.
 #include "app/ImportRun.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "app/ControlFiles.h"
 #include "app/ImportGlobals.h"
+#include "app/ImportLog.h"
 #include "support/Database.h"
 #include "support/TextError.h"
 #include "tests/app/AppTestDirectory.h"
@@ -122,5 +124,53 @@ TEST_F(ImportRunTest, AFailedImportLeavesTheSystemsTableAsItWasAndCleansUp) {
     importSystemName.clear();
   }
 }
+
+// ---- links planted under the names of the import's files ----
+
+struct PlantedLink {
+  const char* name;
+  bool symbolic;
+  bool refused;  // the import refuses rather than removing the link and going on
+};
+
+class PlantedLinkTest : public ImportRunTest, public ::testing::WithParamInterface<PlantedLink> {};
+
+TEST_P(PlantedLinkTest, LeavesTheLinkedFileAsItWas) {
+  const PlantedLink c = GetParam();
+  const std::string victimText = "the user's own file\n";
+  std::filesystem::create_directory("outside");
+  std::ofstream("outside/victim.txt") << victimText;
+  if (c.symbolic) {
+    const bool inControlDirectory = std::string(c.name).find('/') != std::string::npos;
+    std::filesystem::create_symlink(inControlDirectory ? "../outside/victim.txt" : "outside/victim.txt", c.name);
+  } else {
+    std::filesystem::create_hard_link("outside/victim.txt", c.name);
+  }
+  PacketBuilder builder;
+  builder.packetNumber(1).areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}});
+  builder.write("NET.TOV");
+
+  if (c.refused) {
+    EXPECT_NE(importLogRefusal().find("ERROR.LOG"), std::string::npos);
+    EXPECT_THROW(import("NET"), TextError);
+    EXPECT_TRUE(exists("NET.TOV"));
+    EXPECT_TRUE(readTable(SYSTEM_TABLE_NAME, {"SYSTEM"}).empty());
+  } else {
+    EXPECT_TRUE(import("NET"));
+    EXPECT_FALSE(exists("NET.TOV"));
+    EXPECT_EQ(readTable(SYSTEM_TABLE_NAME, {"SYSTEM"}).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(c.name))) << "the link is gone";
+  }
+  EXPECT_EQ(readFile("outside/victim.txt"), victimText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, PlantedLinkTest,
+    ::testing::Values(PlantedLink{"TOV.$$$", true, false}, PlantedLink{"TOV.$$$", false, false},
+                      PlantedLink{"ERROR.LOG", true, true}, PlantedLink{"ERROR.LOG", false, true},
+                      PlantedLink{"TOV.CTL/_TMPSYS.DBF", true, false},
+                      PlantedLink{"TOV.CTL/_TMPSYS.DBF", false, false},
+                      PlantedLink{"TOV.CTL/._TMPSYS.DBF.copy-AbC123", true, false},
+                      PlantedLink{"TOV.CTL/._TMPSYS.DBF.copy-AbC123", false, false}));
 
 }  // namespace

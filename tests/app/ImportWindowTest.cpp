@@ -340,6 +340,23 @@ TEST_F(ImportWindowTest, AWorkCopyThatCannotBeMadeStopsTheImportBeforeTheImporte
   ASSERT_NE(control->systemTable.data, nullptr) << "the systems table is open again";
 }
 
+TEST_F(ImportWindowTest, ALogThatIsALinkIsRefusedNamingItBeforeTheImport) {
+  samplePacket().write("NET.TOV");
+  std::ofstream("elsewhere.txt") << "kept";
+  std::filesystem::create_symlink("elsewhere.txt", "ERROR.LOG");
+  ImportWindow* window = openWindow();
+  answerNextBox();
+  run(window, "NET");
+  display->onIdle = nullptr;
+  EXPECT_NE(boxScreen.find("ERROR.LOG is a link"), std::string::npos) << boxScreen;
+  EXPECT_TRUE(exists("NET.TOV"));
+  EXPECT_FALSE(exists("NET")) << "the importer did not run";
+  EXPECT_FALSE(exists(TMP_SYSTEM_TABLE_NAME));
+  EXPECT_EQ(readFile("elsewhere.txt"), "kept");
+  EXPECT_TRUE(importSystemName.empty());
+  EXPECT_EQ(windows()->First(), window);
+}
+
 TEST_F(ImportWindowTest, FinishImportRenamesTheWorkCopyOverTheSystemsTable) {
   addSystem("OTHER", 3);
   addSystem("NET", 1);

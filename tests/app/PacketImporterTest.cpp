@@ -544,15 +544,33 @@ TEST(LogTimeStampTest, TwoDigitYearsOnlyForThe1900s) {
 }
 
 TEST_F(PacketImporterTest, ALogThatCannotBeFoundAtTheEndRaises) {
-  std::filesystem::create_directory("ERROR.LOG");
   samplePacket().write("NET.TOV");
+  osCopy(SYSTEM_TABLE_NAME, TMP_SYSTEM_TABLE_NAME, 1);
+  importSystemName = "NET";
+  PacketImporter importer(nullptr);
+  importer.run();
+  std::filesystem::remove("ERROR.LOG");
   try {
-    import("NET");
+    importer.close();
     FAIL() << "no exception";
   } catch (const FileBufferError& error) {
     EXPECT_STREQ(error.text, "Attempt to read size from invalid file buffer.");
   }
   EXPECT_TRUE(exists("NET.TOV"));
+}
+
+TEST_F(PacketImporterTest, ALogThatIsNoPlainFileIsRefusedNamingIt) {
+  std::filesystem::create_directory("ERROR.LOG");
+  samplePacket().write("NET.TOV");
+  try {
+    import("NET");
+    FAIL() << "no exception";
+  } catch (const TextError& error) {
+    EXPECT_STREQ(error.text, "ERROR.LOG is a link or not a plain file;\r\nthe packet was not imported.");
+  }
+  EXPECT_TRUE(exists("NET.TOV"));
+  EXPECT_FALSE(exists("NET"));
+  EXPECT_TRUE(systems().empty());
 }
 
 // ---- broken packets ----
