@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "app/ImportWorkFiles.h"
 #include "support/Database.h"
 #include "support/OsCalls.h"
 #include "support/PathLookup.h"
@@ -65,6 +66,8 @@ ControlFiles::ControlFiles(Database* systemTable, Database* settingsTable, UIW_S
 void ControlFiles::prepare() {
   // An existing directory (every start but the first) is no error.
   osMakeDirectory(CONTROL_DIRECTORY, 0);
+  // What an interrupted import left is never used: the next import makes its own.
+  removeImportWorkFiles();
 
   if (pathExists(SETTINGS_TABLE_NAME)) {
     settingsTable->open();

@@ -22,9 +22,9 @@ class ControlFiles {
  public:
   ControlFiles(Database* systemTable, Database* settingsTable, UIW_STRING* statusLine);
 
-  // Makes "TOV.CTL", opens or creates the settings table (with its default record) and
-  // closes it again, then opens or creates the systems table, which stays open on its
-  // first record.
+  // Makes "TOV.CTL", removes the work files of an interrupted import, opens or creates the
+  // settings table (with its default record) and closes it again, then opens or creates the
+  // systems table, which stays open on its first record.
   void prepare();
 
   // Adds the six fields of the systems table to `systemTable` and creates it (left open).

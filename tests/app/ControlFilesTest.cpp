@@ -1,5 +1,6 @@
 // Tests of the control directory and its tables: the first start, later starts that leave
-// the tables alone, the default colour record, and the colour-name lookup.
+// the tables alone, the default colour record, the removal of an interrupted import's work
+// files, and the colour-name lookup.
 #include "app/ControlFiles.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,23 @@ TEST_F(ControlFilesTest, TablesAreFoundWithoutRegardToCase) {
   EXPECT_FALSE(exists("TOV.CTL/_SYSTEM.DBF"));
   EXPECT_FALSE(exists("TOV.CTL")) << "no second control directory";
   ASSERT_NE(systemTable.data, nullptr);
+}
+
+TEST_F(ControlFilesTest, WorkFilesOfAnInterruptedImportAreRemovedAndNothingElse) {
+  prepare();
+  systemTable.close();
+  const std::vector<std::string> stale = {"TOV.$$$", "TOV.CTL/_TMPSYS.DBF", "TOV.CTL/._TMPSYS.DBF.copy-x1Y2z3",
+                                          "TOV.CTL/._tmpsys.dbf.copy-AAAAAA"};
+  const std::vector<std::string> kept = {"tov.$$$.txt", "TOV.CTL/_TMPSYS.BAK", "TOV.CTL/.other", "NET.TOV"};
+  for (const std::string& name : stale) std::ofstream(name) << "left by a cut-off run";
+  for (const std::string& name : kept) std::ofstream(name) << "the user's";
+  std::filesystem::rename("TOV.$$$", "tov.$$$");
+
+  prepare();
+
+  for (const std::string& name : stale) EXPECT_FALSE(exists(name)) << name;
+  EXPECT_FALSE(exists("tov.$$$")) << "found without regard to case";
+  for (const std::string& name : kept) EXPECT_EQ(readFile(name), "the user's") << name;
 }
 
 TEST_F(ControlFilesTest, AFileInPlaceOfTheDirectoryFailsTheFirstCreate) {

@@ -78,6 +78,31 @@ TEST_F(ImportRunTest, ACleanImportReplacesTheSystemsTableAndRemovesPacketLogAndW
   ASSERT_NE(systemTable.data, nullptr) << "the systems table is open again";
 }
 
+TEST_F(ImportRunTest, WorkFilesLeftByAnInterruptedRunAreNeverUsed) {
+  // A work copy holding a system the systems table does not know, and an index work file
+  // of another packet.
+  {
+    Database ghost(TMP_SYSTEM_TABLE_NAME, Database::defaultSettings());
+    ControlFiles files(&ghost, nullptr, nullptr);
+    files.createSystemTable();
+    d4appendStart(ghost.data, 0);
+    ghost.field("SYSTEM").assign("GHOST");
+    d4append(ghost.data);
+    ghost.close();
+  }
+  std::ofstream("TOV.$$$") << std::string(3000, '\x04');
+  std::ofstream("TOV.CTL/._TMPSYS.DBF.copy-q1w2e3") << "half a copy";
+  PacketBuilder builder;
+  builder.packetNumber(1).areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}});
+  builder.write("NET.TOV");
+
+  EXPECT_TRUE(import("NET"));
+  EXPECT_EQ(readTable(SYSTEM_TABLE_NAME, {"SYSTEM"}), (std::vector<std::vector<std::string>>{{"NET     "}}));
+  EXPECT_EQ(recordCount("NET/_ANAMES.DBF"), 1);
+  EXPECT_FALSE(exists("ERROR.LOG"));
+  EXPECT_FALSE(exists("TOV.CTL/._TMPSYS.DBF.copy-q1w2e3"));
+}
+
 TEST_F(ImportRunTest, AFailedImportLeavesTheSystemsTableAsItWasAndCleansUp) {
   struct Case {
     const char* system;
