@@ -72,6 +72,9 @@ int UI_APPLICATION::Main() {
     if (UI_WINDOW_OBJECT::display) UI_WINDOW_OBJECT::display->beep(frequencyHz, durationMs);
   });
 
+  // A failure that ended the program must not look like a normal end to a script or a
+  // launcher: the first version returned 0 in every case.
+  int status = 0;
   try {
     // The event manager owns the device from here and deletes it; a later Main (the tests
     // run several in one process) makes its own.
@@ -86,11 +89,12 @@ int UI_APPLICATION::Main() {
     Control();
   } catch (const TextError& error) {
     reportError(error.text);
+    status = 1;
   }
 
   error4setReportFunction(nullptr);
   setBeepHook(nullptr);
   delete UI_WINDOW_OBJECT::errorSystem;
   UI_WINDOW_OBJECT::errorSystem = nullptr;
-  return 0;
+  return status;
 }

@@ -353,7 +353,7 @@ void CallerEndToEndTest::aFailedImportsEngineReportStaysInsideTheDisplay() {
   // The file list names the bucket "X", which no import makes: its table cannot be created.
   systemPacket(1, 2400, 60, 0).fileList("UTILDOSX", {fileLine("A.ZIP", "   1", "a file")}).write("BAD8.TOV");
   importPacket("BAD8");
-  EXPECT_EQ(app->Main(), 0);
+  EXPECT_EQ(app->Main(), 1) << "the failure ended the program";
   // The engine's report came in a message window, before the failure's own message.
   auto isReport = [](const ShownMessage& message) {
     return message.text.rfind("Error Number", 0) == 0 && message.text.find("Press a key ...") != std::string::npos;

@@ -1,6 +1,6 @@
 // Main and shutdown: the services Main sets up, the exit window that every exit request
 // opens and whose control ends the loop, Ctrl-C ahead of queued events, and an exception of
-// the program's own shown through the error system before the program ends.
+// the program's own shown through the error system before the program ends with status 1.
 #include "app/Main.h"
 
 #include <filesystem>
@@ -87,7 +87,7 @@ TEST_F(MainTest, ATableThatCannotBeOpenedIsShownAndEndsTheProgram) {
   std::filesystem::create_directories("NET");
   std::ofstream("NET/_ANAMES.DBF") << "not a table";
   then([&] { pressKey(KEY_ENTER); });
-  EXPECT_EQ(app->Main(), 0);
+  EXPECT_EQ(app->Main(), 1) << "a reported failure ends with status 1";
   // The engine's report of the damaged file, then the failure's own dialog.
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].text.rfind("Error Number", 0), 0u) << messages[0].text;
@@ -110,7 +110,7 @@ TEST_F(MainTest, AMissingFieldGoesThroughTheConsoleReportAndIsShown) {
     d4append(wrong.data);
     wrong.close();
   }
-  EXPECT_EQ(app->Main(), 0);
+  EXPECT_EQ(app->Main(), 1) << "a reported failure ends with status 1";
   // The engine's report comes inside the display, before the failure's own dialog; the
   // screen is never given back to the terminal.
   EXPECT_TRUE(display->consoleReports.empty());
@@ -125,7 +125,7 @@ TEST_F(MainTest, AnExceptionTextIsShownAsTextNotAsAFormat) {
   std::filesystem::create_directories("N%s%d");
   std::ofstream("N%s%d/_ANAMES.DBF") << "not a table";
   then([&] { pressKey(KEY_ENTER); });
-  EXPECT_EQ(app->Main(), 0);
+  EXPECT_EQ(app->Main(), 1) << "a reported failure ends with status 1";
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back().text, "N%s%d/_ANAMES.DBF cannot be opened.");
 }
