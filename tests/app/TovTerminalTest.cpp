@@ -1,6 +1,7 @@
 // The real tov binary in a real terminal: started with /t under tmux in an empty directory,
 // it makes its control tables, says that no systems are defined, opens the exit window on
-// Esc, and ends with the shell back when the exit window's Exit is chosen.
+// Esc, and ends with the shell back when the exit window's Exit is chosen; a failed import's
+// engine report is shown inside the display, and the terminal is clean after the end.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/app/PacketBuilder.h"
 #include "tests/kit/terminal/TmuxSession.h"
 
 namespace {
@@ -87,6 +89,47 @@ TEST_F(TovTerminalTest, PlainTerminalIsClearedAtExitWithTheShellAtTheBottom) {
   int rowsBelow = 0;
   for (std::size_t at = screen.find('\n', ended); at != std::string::npos; at = screen.find('\n', at + 1)) ++rowsBelow;
   EXPECT_LE(rowsBelow, 2) << screen;
+}
+
+TEST_F(TovTerminalTest, AFailedImportsEngineReportIsShownInsideTheDisplayAndLeavesNothingBehind) {
+  // The file list names the bucket "X", which no import makes: the engine cannot create its
+  // table and reports that before the failure ends the import.
+  PacketBuilder packet;
+  packet.areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}});
+  packet.fileList("UTILDOSX", {});
+  packet.write((directory / "BAD8.TOV").string());
+  start();
+  ASSERT_TRUE(session->waitForText("No systems defined")) << session->lastScreen();
+  session->keys({"Enter"});
+  ASSERT_TRUE(session->waitFor([](const std::string& screen) { return screen.find("No systems defined") == std::string::npos; }))
+      << session->lastScreen();
+  session->keys({"M-i"});
+  ASSERT_TRUE(session->waitForText("BAD8")) << session->lastScreen();
+  session->keys({"Enter"});  // the packet's button
+  session->keys({"M-i"});    // Import
+  ASSERT_TRUE(session->waitForText("Error Number")) << session->lastScreen();
+  const std::string report = session->lastScreen();
+  // In a message window of the display: its lines stand between the window's sides, and the
+  // program's main window is still on the screen around it.
+  const std::size_t line = report.rfind('\n', report.find("Error Number")) + 1;
+  const std::string reportLine = report.substr(line, report.find('\n', line) - line);
+  EXPECT_NE(reportLine.find("\u2551"), std::string::npos) << report;
+  EXPECT_NE(report.find("Press a key ..."), std::string::npos) << report;
+  EXPECT_NE(report.find("Offline File Requests"), std::string::npos) << report;
+
+  session->keys({"x"});  // any key answers, as on the console
+  ASSERT_TRUE(session->waitForText("cannot be created.")) << session->lastScreen();
+  EXPECT_EQ(session->lastScreen().find("Error Number"), std::string::npos) << session->lastScreen();
+  session->keys({"Enter"});
+  // The failure ends TOV, or leaves it to be ended through the exit window; either way the
+  // terminal must be clean afterwards.
+  for (int tries = 0; tries < 4 && !session->waitForText("tov-ended-", std::chrono::seconds(3)); ++tries)
+    session->keys({session->lastScreen().find("Exit TOV") != std::string::npos ? "Enter" : "Escape"});
+  ASSERT_TRUE(session->waitForText("tov-ended-")) << session->lastScreen();
+  const std::string after = session->lastScreen();
+  EXPECT_EQ(after.find("Error Number"), std::string::npos) << after;
+  EXPECT_EQ(after.find("Press a key"), std::string::npos) << after;
+  EXPECT_EQ(after.find("Offline File Requests"), std::string::npos) << after;
 }
 
 }  // namespace
