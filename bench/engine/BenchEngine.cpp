@@ -1,23 +1,36 @@
 // Benchmark: the engine against shapelib's dBASE reader and writer (an independent peer)
-// on the program's largest table, the file list (ENTRYTYPE N 2, DOSNAME C 12, SIZE N 4,
-// DATE D 8, DESC C 76), one million records: append them all, read every field of every
-// record in order, and read 100,000 records at random with one field each.
+// and against the floor of plain file access, on the program's largest table, the file list
+// (ENTRYTYPE N 2, DOSNAME C 12, SIZE N 4, DATE D 8, DESC C 76), one million records: append
+// them all, read every field of every record in order, and read 100,000 records at random
+// with one field each.
 //
-// Each workload runs once per engine in the same process; the last three lines printed
-// are "append ratio R", "scan ratio R" and "random ratio R", R being the engine's time
-// divided by shapelib's. Peak RSS is printed after a small table and after the full one
-// to show that memory does not grow with the table. The files go in a directory beside
-// the executable (the build's disk, since /tmp may be a memory file system).
+// The floors do the same work without an engine: a writer that formats each record and
+// writes it with std::fwrite; a scan that reads the records with std::fread and decodes the
+// same fields; a pread(2) of each record read at random; the same reads from a memory map.
+// Every reader reads the same file (the one the engine wrote). Each phase runs three rounds,
+// the order of its contenders rotated from round to round so that caches favour none, and
+// the median of each contender's rounds counts. The last lines printed are the ratios of the
+// engine's time to shapelib's ("append ratio", "scan ratio", "random ratio") and to the
+// floors' ("append floor-ratio", "scan floor-ratio", "random floor-ratio" against pread,
+// "random mmap-ratio"). The files go in a directory beside the executable (the build's
+// disk, since /tmp may be a memory file system).
 #include <benchmark/benchmark.h>
 #include <shapefil.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -36,15 +49,29 @@ constexpr long randomReads = 100000;
 fs::path workDirectory;
 
 struct Timings {
-    double append = 0, scan = 0, random = 0;
+    double append = 0, scan = 0, random = 0, randomMapped = 0;
 };
-Timings ours, theirs;
+Timings ours, theirs, floors;
 long smallTableRss = 0, fullTableRss = 0;   // peak RSS in KiB after the engine's tables
-uint64_t ourScanSum = 0, theirScanSum = 0, ourRandomSum = 0, theirRandomSum = 0;
+long fullTableAnonymous = 0;                // anonymous memory in KiB after them
+uint64_t ourScanSum = 0, theirScanSum = 0, floorScanSum = 0;
+uint64_t ourRandomSum = 0, theirRandomSum = 0, floorRandomSum = 0, mappedRandomSum = 0;
 
 using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The process's resident memory that is not a file's pages (a memory-mapped table's pages
+// count in the peak RSS, not here).
+long anonymousKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "RssAnon:" && status >> value) return value;
+    }
+    return 0;
 }
 
 long peakRssKilobytes() {
@@ -147,6 +174,7 @@ uint64_t ourRandom(long records, const std::vector<long>& numbers) {
 
 std::string theirTable() { return (workDirectory / "THEIRS.DBF").string(); }
 
+
 void theirAppend(long records) {
     DBFHandle handle = DBFCreate(theirTable().c_str());
     if (handle == nullptr) std::abort();
@@ -169,8 +197,8 @@ void theirAppend(long records) {
     DBFClose(handle);
 }
 
-uint64_t theirScan() {
-    DBFHandle handle = DBFOpen(theirTable().c_str(), "rb");
+uint64_t theirScan(const std::string& table) {
+    DBFHandle handle = DBFOpen(table.c_str(), "rb");
     if (handle == nullptr) std::abort();
     uint64_t sum = 0;
     int count = DBFGetRecordCount(handle);
@@ -185,14 +213,138 @@ uint64_t theirScan() {
     return sum;
 }
 
-uint64_t theirRandom(const std::vector<long>& numbers) {
-    DBFHandle handle = DBFOpen(theirTable().c_str(), "rb");
+uint64_t theirRandom(const std::string& table, const std::vector<long>& numbers) {
+    DBFHandle handle = DBFOpen(table.c_str(), "rb");
     if (handle == nullptr) std::abort();
     uint64_t sum = 0;
     for (long n : numbers)
         sum += static_cast<unsigned char>(DBFReadStringAttribute(handle, static_cast<int>(n - 1), 1)[7]);
     DBFClose(handle);
     return sum;
+}
+
+// --- the floors: plain file access ----------------------------------------------------
+
+// The layout of the file-list record, as the engine writes it.
+constexpr unsigned headerLength = 32 + 5 * 32 + 1;
+constexpr unsigned recordWidth = 1 + 2 + 12 + 4 + 8 + 76;
+constexpr unsigned dosNameAt = 1 + 2, sizeAt = dosNameAt + 12, dateAt = sizeAt + 4, descAt = dateAt + 8;
+
+std::string floorTable() { return (workDirectory / "FLOOR.DBF").string(); }
+
+void putRight(char* at, unsigned width, long value) {
+    char text[24];
+    int n = std::snprintf(text, sizeof text, "%ld", value);
+    std::memset(at, ' ', width);
+    std::memcpy(at + width - n, text, static_cast<size_t>(n));
+}
+
+void putLeft(char* at, unsigned width, const char* text) {
+    size_t n = std::min<size_t>(std::strlen(text), width);
+    std::memcpy(at, text, n);
+    std::memset(at + n, ' ', width - n);
+}
+
+void floorAppend(long records) {
+    std::FILE* out = std::fopen(floorTable().c_str(), "wb");
+    if (out == nullptr) std::abort();
+    std::vector<char> header(headerLength, 0);
+    std::fwrite(header.data(), 1, header.size(), out);
+    FileRow row;
+    char record[recordWidth];
+    for (long i = 0; i < records; ++i) {
+        makeRow(i, row);
+        record[0] = ' ';
+        putRight(record + 1, 2, row.entryType);
+        putLeft(record + dosNameAt, 12, row.dosName);
+        putRight(record + sizeAt, 4, row.size);
+        std::memcpy(record + dateAt, row.date, 8);
+        putLeft(record + descAt, 76, row.desc);
+        std::fwrite(record, 1, sizeof record, out);
+    }
+    std::fputc(0x1A, out);
+    std::fclose(out);
+}
+
+long fieldNumber(const char* at, unsigned width) {
+    char text[16];
+    std::memcpy(text, at, width);
+    text[width] = '\0';
+    return std::atol(text);
+}
+
+uint64_t floorScan(const std::string& table) {
+    std::FILE* in = std::fopen(table.c_str(), "rb");
+    if (in == nullptr) std::abort();
+    char record[recordWidth];
+    std::fseek(in, headerLength, SEEK_SET);
+    uint64_t sum = 0;
+    for (long i = 0; i < fullRecords && std::fread(record, 1, sizeof record, in) == sizeof record; ++i) {
+        sum += fieldNumber(record + 1, 2);
+        sum += strnlen(record + dosNameAt, 12);
+        sum += fieldNumber(record + sizeAt, 4);
+        sum += static_cast<unsigned char>(record[dateAt + 7]);
+        sum += static_cast<unsigned char>(record[descAt + 20]);
+    }
+    std::fclose(in);
+    return sum;
+}
+
+uint64_t floorRandom(const std::string& table, const std::vector<long>& numbers) {
+    int fd = ::open(table.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    char record[recordWidth];
+    uint64_t sum = 0;
+    for (long n : numbers) {
+        off_t at = headerLength + static_cast<off_t>(n - 1) * recordWidth;
+        if (::pread(fd, record, sizeof record, at) != static_cast<ssize_t>(sizeof record)) std::abort();
+        sum += static_cast<unsigned char>(record[dosNameAt + 7]);
+    }
+    ::close(fd);
+    return sum;
+}
+
+uint64_t mappedRandom(const std::string& table, const std::vector<long>& numbers) {
+    int fd = ::open(table.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    size_t length = static_cast<size_t>(::lseek(fd, 0, SEEK_END));
+    void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED) std::abort();
+    const char* bytes = static_cast<const char*>(map);
+    uint64_t sum = 0;
+    for (long n : numbers) {
+        size_t at = headerLength + static_cast<size_t>(n - 1) * recordWidth;
+        sum += static_cast<unsigned char>(bytes[at + dosNameAt + 7]);
+    }
+    ::munmap(map, length);
+    ::close(fd);
+    return sum;
+}
+
+// --- rounds ---------------------------------------------------------------------------
+
+constexpr int rounds = 3;
+
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Runs each contender once per round, the order rotated by one each round; answers each
+// contender's median time.
+std::vector<double> runRounds(const std::vector<std::function<void()>>& contenders) {
+    std::vector<std::vector<double>> times(contenders.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t k = 0; k < contenders.size(); ++k) {
+            size_t which = (k + static_cast<size_t>(round)) % contenders.size();
+            auto start = Clock::now();
+            contenders[which]();
+            times[which].push_back(secondsSince(start));
+        }
+    }
+    std::vector<double> medians;
+    for (const auto& t : times) medians.push_back(median(t));
+    return medians;
 }
 
 // --- the benchmarks, registered in the order they run ------------------------------------
@@ -206,70 +358,52 @@ void BM_OursSmallTable(benchmark::State& state) {
     smallTableRss = peakRssKilobytes();
 }
 
-void BM_OursAppend(benchmark::State& state) {
+void BM_Append(benchmark::State& state) {
     for (auto _ : state) {
-        auto start = Clock::now();
-        ourAppend(fullRecords);
-        ours.append = secondsSince(start);
+        std::vector<double> t = runRounds({[] { ourAppend(fullRecords); }, [] { theirAppend(fullRecords); },
+                                           [] { floorAppend(fullRecords); }});
+        ours.append = t[0];
+        theirs.append = t[1];
+        floors.append = t[2];
     }
-    state.SetItemsProcessed(fullRecords);
+    state.SetItemsProcessed(fullRecords * rounds * 3);
 }
 
-void BM_OursScan(benchmark::State& state) {
+void BM_Scan(benchmark::State& state) {
+    const std::string table = ourTable(fullRecords);
     for (auto _ : state) {
-        auto start = Clock::now();
-        ourScanSum = ourScan(fullRecords);
-        ours.scan = secondsSince(start);
+        std::vector<double> t = runRounds({[&] { ourScanSum = ourScan(fullRecords); },
+                                           [&] { theirScanSum = theirScan(table); },
+                                           [&] { floorScanSum = floorScan(table); }});
+        ours.scan = t[0];
+        theirs.scan = t[1];
+        floors.scan = t[2];
     }
-    state.SetItemsProcessed(fullRecords);
+    state.SetItemsProcessed(fullRecords * rounds * 3);
 }
 
-void BM_OursRandom(benchmark::State& state) {
+void BM_Random(benchmark::State& state) {
+    const std::string table = ourTable(fullRecords);
     std::vector<long> numbers = randomRecordNumbers(fullRecords);
     for (auto _ : state) {
-        auto start = Clock::now();
-        ourRandomSum = ourRandom(fullRecords, numbers);
-        ours.random = secondsSince(start);
+        std::vector<double> t = runRounds({[&] { ourRandomSum = ourRandom(fullRecords, numbers); },
+                                           [&] { theirRandomSum = theirRandom(table, numbers); },
+                                           [&] { floorRandomSum = floorRandom(table, numbers); },
+                                           [&] { mappedRandomSum = mappedRandom(table, numbers); }});
+        ours.random = t[0];
+        theirs.random = t[1];
+        floors.random = t[2];
+        floors.randomMapped = t[3];
     }
-    state.SetItemsProcessed(randomReads);
+    state.SetItemsProcessed(randomReads * rounds * 4);
     fullTableRss = peakRssKilobytes();
-}
-
-void BM_ShapelibAppend(benchmark::State& state) {
-    for (auto _ : state) {
-        auto start = Clock::now();
-        theirAppend(fullRecords);
-        theirs.append = secondsSince(start);
-    }
-    state.SetItemsProcessed(fullRecords);
-}
-
-void BM_ShapelibScan(benchmark::State& state) {
-    for (auto _ : state) {
-        auto start = Clock::now();
-        theirScanSum = theirScan();
-        theirs.scan = secondsSince(start);
-    }
-    state.SetItemsProcessed(fullRecords);
-}
-
-void BM_ShapelibRandom(benchmark::State& state) {
-    std::vector<long> numbers = randomRecordNumbers(fullRecords);
-    for (auto _ : state) {
-        auto start = Clock::now();
-        theirRandomSum = theirRandom(numbers);
-        theirs.random = secondsSince(start);
-    }
-    state.SetItemsProcessed(randomReads);
+    fullTableAnonymous = anonymousKilobytes();
 }
 
 BENCHMARK(BM_OursSmallTable)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursAppend)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursScan)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursRandom)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShapelibAppend)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShapelibScan)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShapelibRandom)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Append)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scan)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Random)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 double ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
@@ -294,18 +428,28 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     fs::remove_all(workDirectory, error);
 
-    if (ourScanSum != theirScanSum || ourRandomSum != theirRandomSum)
-        std::printf("warning: the engines read different values (scan %llu/%llu, random %llu/%llu)\n",
-                    static_cast<unsigned long long>(ourScanSum),
-                    static_cast<unsigned long long>(theirScanSum),
-                    static_cast<unsigned long long>(ourRandomSum),
-                    static_cast<unsigned long long>(theirRandomSum));
-    std::printf("peak RSS after the engine's %ld-record table: %ld KiB\n", smallRecords,
-                smallTableRss);
-    std::printf("peak RSS after the engine's %ld-record table: %ld KiB\n", fullRecords,
-                fullTableRss);
+    if (ourScanSum != theirScanSum || ourScanSum != floorScanSum || ourRandomSum != theirRandomSum ||
+        ourRandomSum != floorRandomSum || ourRandomSum != mappedRandomSum)
+        std::printf("warning: the readers read different values (scan %llu/%llu/%llu, random %llu/%llu/%llu/%llu)\n",
+                    static_cast<unsigned long long>(ourScanSum), static_cast<unsigned long long>(theirScanSum),
+                    static_cast<unsigned long long>(floorScanSum), static_cast<unsigned long long>(ourRandomSum),
+                    static_cast<unsigned long long>(theirRandomSum),
+                    static_cast<unsigned long long>(floorRandomSum),
+                    static_cast<unsigned long long>(mappedRandomSum));
+    std::printf("medians of %d rounds, seconds: append %.3f / shapelib %.3f / fwrite %.3f; scan %.3f / %.3f / "
+                "fread %.3f; random %.4f / %.4f / pread %.4f / mmap %.4f\n",
+                rounds, ours.append, theirs.append, floors.append, ours.scan, theirs.scan, floors.scan,
+                ours.random, theirs.random, floors.random, floors.randomMapped);
+    std::printf("peak RSS after the engine's %ld-record table: %ld KiB\n", smallRecords, smallTableRss);
+    std::printf("peak RSS after the engine's %ld-record table: %ld KiB (the mapped table's pages count "
+                "here), anonymous memory %ld KiB\n",
+                fullRecords, fullTableRss, fullTableAnonymous);
     std::printf("append ratio %.3f\n", ratio(ours.append, theirs.append));
     std::printf("scan ratio %.3f\n", ratio(ours.scan, theirs.scan));
     std::printf("random ratio %.3f\n", ratio(ours.random, theirs.random));
+    std::printf("append floor-ratio %.3f\n", ratio(ours.append, floors.append));
+    std::printf("scan floor-ratio %.3f\n", ratio(ours.scan, floors.scan));
+    std::printf("random floor-ratio %.3f\n", ratio(ours.random, floors.random));
+    std::printf("random mmap-ratio %.3f\n", ratio(ours.random, floors.randomMapped));
     return 0;
 }
