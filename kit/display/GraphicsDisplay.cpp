@@ -80,8 +80,10 @@ GraphicsDisplay::GraphicsDisplay(const Options& options) {
   // Only a desktop session: SDL would otherwise take over the console's screen when the
   // display server does not answer. A driver the user names is left alone.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    throw std::runtime_error(std::string("no display server answers (") + SDL_GetError() + ")");
   if (TTF_Init() != 0) {
     std::string reason = TTF_GetError();
     SDL_Quit();
