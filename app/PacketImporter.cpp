@@ -23,6 +23,8 @@
 //    for a complete import, and so deleted a packet that was imported only in part; now a
 //    packet whose records run past the end of either file is reported once in the log as
 //    an invalid index after the entries have been read, and the packet stays.
+//  - An invalid or cut-short index leaves the system's packet number as it was (0 for a new
+//    system), so that the complete packet of that number can be imported after it.
 //  - A packet in which a problem was found is never removed, also when its log entry could
 //    not be written (a log that exists but cannot be opened for writing stays empty).
 //  - The percentage is computed in 64 bits; the first version's 32-bit product wrapped
@@ -183,7 +185,6 @@ bool PacketImporter::checkHeader() {
   mpc = header.mpc;
   bpd = header.bpd;
 
-  long lastNumber = 0;
   if (!findSystemRecord()) lastNumber = static_cast<long>(tmpSystemTable.field("PKNUM").number());
 
   if (format != PACKET_FORMAT || !complete || dataOffset < PACKET_HEADER_SIZE ||
@@ -252,7 +253,10 @@ void PacketImporter::readRecords() {
       break;
     }
   }
-  if (invalid || recordsCutShort) writeLogEntry(PACKET_INVALID_INDEX);
+  if (invalid || recordsCutShort) {
+    writeLogEntry(PACKET_INVALID_INDEX);
+    keepLastPacketNumber();
+  }
 
   indexFile.close();
   osDelete(INDEX_WORK_FILE_NAME);
@@ -282,6 +286,14 @@ void PacketImporter::updateSystemRecord() {
   tmpSystemTable.field("MPC").assignLong(mpc);
   // A record that was found is changed in place and written when the table is closed.
   if (isNew) d4append(tmpSystemTable.data);
+}
+
+void PacketImporter::keepLastPacketNumber() {
+  // The first version kept the new number, so the complete packet of that number, sent
+  // again by the sysop, was refused as out of sequence; the record's other values and the
+  // tables read so far stay until it comes.
+  findSystemRecord();
+  tmpSystemTable.field("PKNUM").assignLong(lastNumber);
 }
 
 bool PacketImporter::readEntryHead(std::uint8_t type, EntryHead& head) {

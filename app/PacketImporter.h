@@ -60,6 +60,8 @@ class PacketImporter {
   void readRecords();
   void makeDirectories();
   void updateSystemRecord();
+  // After a problem in the index: the system's record gets back the packet number it had.
+  void keepLastPacketNumber();
   // Each entry reader answers false when its entry cannot be used: its head is cut short
   // by the end of the index, or its name would leave the system's directory.
   bool readAreaNames();
@@ -103,6 +105,7 @@ class PacketImporter {
   std::uint16_t packetNumber = 0;
   std::uint16_t mpc = 0;
   std::uint8_t format = 0;
+  long lastNumber = 0;  // the system's packet number before this import; 0 for a new system
 
   bool runCompleted = false;
   bool problemFound = false;

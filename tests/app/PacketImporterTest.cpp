@@ -412,7 +412,7 @@ TEST_P(InvalidTypeTest, EndsTheImportAfterTheEntriesBeforeIt) {
   EXPECT_EQ(recordCount("NET/_ANAMES.DBF"), 1);
   EXPECT_EQ(recordCount("NET/_DNAMES.DBF"), 1);
   EXPECT_FALSE(exists("NET/DIRFILES/1/LATER001.DBF"));
-  EXPECT_EQ(pknum("NET"), "    5");
+  EXPECT_EQ(pknum("NET"), "    4") << "the packet number stays";
   EXPECT_EQ(logMessages(), std::vector<std::string>{PACKET_INVALID_INDEX});
   EXPECT_TRUE(exists("NET.TOV"));
   EXPECT_FALSE(exists("TOV.$$$"));
@@ -632,6 +632,42 @@ TEST_F(PacketImporterTest, PacketEndingInsideAFileListKeepsWhatWasReadAndIsRepor
   EXPECT_EQ(logMessages(), std::vector<std::string>{PACKET_INVALID_INDEX});
   EXPECT_TRUE(exists("NET.TOV")) << "a packet imported only in part is kept";
   EXPECT_FALSE(exists("TOV.$$$"));
+}
+
+TEST_F(PacketImporterTest, ACutPacketKeepsThePacketNumberSoTheCompleteOneImportsAfterIt) {
+  struct Case {
+    const char* what;
+    long stored;  // -1: a first import
+    std::uint16_t number;
+  };
+  const Case cases[] = {{"a first import", -1, 1}, {"a later import", 6, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all("NET");
+    std::filesystem::remove("ERROR.LOG");
+    if (c.stored >= 0) addSystem("NET", c.stored);
+    Builder builder;
+    builder.packetNumber(c.number).areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}});
+    builder.fileList("FILES001", {file("ONE.ZIP", "first"), file("TWO.ZIP", "second")});
+    builder.write("NET.TOV", 17 + builder.indexSize() + builder.dataSize() - 10);
+    import("NET");
+    EXPECT_EQ(logMessages(), std::vector<std::string>{PACKET_INVALID_INDEX});
+    EXPECT_EQ(pknum("NET"), rightAligned(c.stored < 0 ? 0 : c.stored, 5));
+    EXPECT_EQ(recordCount("NET/DIRFILES/1/FILES001.DBF"), 2) << "what was read stays until the packet comes whole";
+
+    std::filesystem::remove("ERROR.LOG");
+    builder.write("NET.TOV");
+    import("NET");
+    EXPECT_FALSE(exists("ERROR.LOG"));
+    EXPECT_FALSE(exists("NET.TOV")) << "the complete packet is imported";
+    EXPECT_EQ(pknum("NET"), rightAligned(c.number, 5));
+    EXPECT_EQ(readTable("NET/DIRFILES/1/FILES001.DBF", {"DOSNAME", "DATE"}),
+              (Rows{{"ONE.ZIP     ", "19950101"}, {"TWO.ZIP     ", "19950101"}}));
+    std::filesystem::remove(SYSTEM_TABLE_NAME);
+    Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
+    ControlFiles(&systemTable, nullptr, nullptr).createSystemTable();
+    systemTable.close();
+  }
 }
 
 TEST_F(PacketImporterTest, PacketEndingInsideADescriptionKeepsItsFirstBytes) {
