@@ -66,6 +66,25 @@ TEST_F(ControlWindowTest, StartShowsTheSystemsByNameInRecordOrder) {
   EXPECT_EQ(window->current, window->browseTable);
 }
 
+TEST_F(ControlWindowTest, SystemsThatDifferOnlyInCaseAreShownAsTheyAre) {
+  // Twins made before names were upper-cased where they enter: both rows stay, as stored,
+  // and each opens.
+  makeSystems({"net", "NET"});
+  makeAreas("NET", {{"UTIL", "Utilities"}});
+  send(CONTROL_START);
+  EXPECT_EQ(window->rowCount, 2);
+  const int lower = display->findLine("net");
+  ASSERT_NE(lower, -1);
+  EXPECT_EQ(display->findLine("NET"), lower + 1);
+  for (int row = 1; row <= 2; ++row) {
+    window->currentRow = row;
+    send(CONTROL_NEXT);
+    EXPECT_EQ(window->level, LEVEL_AREAS) << row;
+    EXPECT_NE(display->findLine("Utilities"), -1) << row;
+    send(CONTROL_PREVIOUS);
+  }
+}
+
 TEST_F(ControlWindowTest, DescendsThroughEveryLevelAndClimbsBackToTheFirstRow) {
   makeNetSystem(someFiles());
   descendTo(LEVEL_FILES);
