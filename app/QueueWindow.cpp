@@ -182,6 +182,8 @@ std::optional<QueueWindow::SystemRates> QueueWindow::ratesOf(const std::string& 
     }
   } restore{*systemTable, systemTable->data ? d4recNo(systemTable->data) : 0};
 
+  // A closed systems table raises its error here, as reading its fields would.
+  if (!systemTable->data) systemTable->field("SYSTEM");
   const std::string name = stripped(queueName);
   if (name.empty()) return std::nullopt;
   d4top(systemTable->data);

@@ -201,6 +201,20 @@ TEST_F(QueueWindowTest, TheRateAndLimitsAreThoseOfTheQueuesOwnSystem) {
   }
 }
 
+TEST_F(QueueWindowTest, AClosedSystemsTableRaisesItsError) {
+  addSystem("NET", "2400", "0", "0");
+  writeQueue("NET.REQ", {{"FILE1.ZIP", " 100"}});
+  QueueWindow* window = openWindow();
+  systemTable->close();
+  try {
+    show(window, "NET");
+    ADD_FAILURE() << "no exception";
+  } catch (const DatabaseError& error) {
+    EXPECT_STREQ(error.text, "Attempt to access invalid database.");
+  }
+  systemTable->open();
+}
+
 TEST_F(QueueWindowTest, AnEmptyQueue) {
   struct Case {
     const char* system;
