@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -472,7 +473,10 @@ bool PacketImporter::readFileList() {
   readEntryRecords(head, table, [&] {
     unsigned char items[2] = {};
     const std::size_t itemsRead = indexFile.read(items, sizeof items);
-    if (itemsRead >= 1) entryTypeField.assign(toText(static_cast<unsigned long>(items[0])));
+    if (itemsRead >= 1) {
+      const char* digits = toText(static_cast<unsigned long>(items[0]));
+      storeRaw(entryTypeField, digits, std::strlen(digits));
+    }
     if (itemsRead != sizeof items) return;
     const unsigned char entryType = items[0];
     const unsigned char descLength = items[1];
@@ -493,18 +497,36 @@ bool PacketImporter::readFileList() {
                           0};
     // Stored as it stands: the assignment would take a '/' or '-' in the year's
     // first character for a MM/DD/YY text and reorder the digits.
-    dateField.storeText(date);
+    storeRaw(dateField, date, 8);
   });
   return true;
 }
 
 void PacketImporter::storeBytes(DataField& field, const unsigned char* bytes, int start, int length) {
-  char text[maximumTextLength + 1];
   const std::size_t count = static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(maximumTextLength)));
-  std::copy(bytes + start, bytes + start + count, text);
-  text[count] = 0;
+  const char* text = reinterpret_cast<const char*>(bytes + start);
   // The text ends at its first zero byte; the assignment pads and cuts to the width.
-  field.assign(text);
+  const void* zero = std::memchr(text, 0, count);
+  const std::size_t used = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : count;
+  if (field.type() != 'D') {
+    storeRaw(field, text, used);
+    return;
+  }
+  // A date given as MM/DD/YY is converted by the assignment.
+  char copy[maximumTextLength + 1];
+  std::copy(text, text + used, copy);
+  copy[used] = 0;
+  field.assign(copy);
+}
+
+void PacketImporter::storeRaw(DataField& field, const char* text, std::size_t length) {
+  // What DataField::storeText does for a field of fixed width, without its copy to a
+  // terminated text and its calls per byte count: this runs for every field of every line.
+  if (field.type() != 'M') {
+    f4assignN(field.descriptor(), text, static_cast<unsigned>(length));
+    return;
+  }
+  field.storeText(std::string(text, length));
 }
 
 void PacketImporter::store(DataField& field, const unsigned char* bytes, FieldSpan span) {

@@ -74,6 +74,8 @@ class PacketImporter {
   void showProgress(std::int64_t position, std::int64_t length);
   // storeBytes of a fixed field of the format.
   static void store(DataField& field, const unsigned char* bytes, FieldSpan span);
+  // A raw store (DataField::storeText) of a text that need not end in a zero byte.
+  static void storeRaw(DataField& field, const char* text, std::size_t length);
 
   // Moves the systems work copy onto the system's record; true when there is none.
   bool findSystemRecord();
