@@ -74,8 +74,23 @@ double decimalValue(const char* bytes, unsigned length) {
   auto take = [&](char c) { text[used++] = c; ++at; };
   if (at < n && (bytes[at] == '-' || bytes[at] == '+')) take(bytes[at]);
   bool digits = false;
-  while (at < n && bytes[at] >= '0' && bytes[at] <= '9') { take(bytes[at]); digits = true; }
-  if (at < n && bytes[at] == '.') {
+  uint64_t whole = 0;
+  unsigned wholeDigits = 0;
+  while (at < n && bytes[at] >= '0' && bytes[at] <= '9') {
+    whole = whole * 10 + static_cast<uint64_t>(bytes[at] - '0');
+    ++wholeDigits;
+    take(bytes[at]);
+    digits = true;
+  }
+  // A whole number of up to 15 digits is exact in a double: strtod, which a scan would call
+  // for every numeric field of every record, could give nothing else.
+  const bool fraction = at < n && bytes[at] == '.';
+  const bool exponent = at + 1 < n && (bytes[at] == 'e' || bytes[at] == 'E');
+  if (digits && !fraction && !exponent && wholeDigits <= 15) {
+    const double value = static_cast<double>(whole);
+    return used > wholeDigits && text[0] == '-' ? -value : value;
+  }
+  if (fraction) {
     take('.');
     while (at < n && bytes[at] >= '0' && bytes[at] <= '9') { take(bytes[at]); digits = true; }
   }
