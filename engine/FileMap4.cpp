@@ -2,13 +2,16 @@
 // a system call. The map is read-only and shared, so the kernel shows every write to the
 // file in it at once; bytes still waiting in the write buffer go out before they are read.
 // Another program may cut the file short under the map, which faults (SIGBUS) where pread
-// would have read short; that fault is caught during the copy and answered as a read error.
+// would have read short. A fault during a copy puts zero pages where the file's pages were
+// gone, so the copy ends, and the copy is then answered as a read error. (Jumping out of the
+// handler instead would need a sigsetjmp before every copy, which cost more than the copy.)
 #include <signal.h>
-#include <setjmp.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -22,16 +25,29 @@ namespace {
 struct MapCopy {
   const char* begin;
   size_t length;
-  sigjmp_buf jump;
+  volatile sig_atomic_t faulted;
 };
 
 thread_local MapCopy* activeCopy = nullptr;
 struct sigaction previousBusAction;
+uintptr_t pageSize = 4096;   // read before the handler goes in; sysconf is no handler's call
+
+// From the faulting page to the end of the map: anonymous zero pages, fixed in its place.
+bool coverWithZeros(const MapCopy& copy, const char* at) {
+  const uintptr_t from = reinterpret_cast<uintptr_t>(at) & ~(pageSize - 1);
+  const uintptr_t to = reinterpret_cast<uintptr_t>(copy.begin) + copy.length;
+  void* placed = ::mmap(reinterpret_cast<void*>(from), to - from, PROT_READ,
+                        MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return placed != MAP_FAILED;
+}
 
 void onBusError(int signal, siginfo_t* info, void* context) {
   MapCopy* copy = activeCopy;
   const char* at = static_cast<const char*>(info->si_addr);
-  if (copy != nullptr && at >= copy->begin && at < copy->begin + copy->length) siglongjmp(copy->jump, 1);
+  if (copy != nullptr && at >= copy->begin && at < copy->begin + copy->length && coverWithZeros(*copy, at)) {
+    copy->faulted = 1;
+    return;
+  }
   // Not a fault of ours: what would have happened without us.
   if (previousBusAction.sa_flags & SA_SIGINFO) {
     previousBusAction.sa_sigaction(signal, info, context);
@@ -50,9 +66,10 @@ void onBusError(int signal, siginfo_t* info, void* context) {
 void catchBusErrors() {
   static std::once_flag once;
   std::call_once(once, [] {
+    pageSize = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
     struct sigaction action {};
     action.sa_sigaction = onBusError;
-    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGBUS, &action, &previousBusAction);
   });
@@ -93,19 +110,18 @@ int File4::readMapped(uint64_t offset, void* buffer, size_t length) {
   if (fd < 0) return -1;
   if (offset + length > mapLength && !mapThrough(offset + length)) return 0;
   if (pendingOverlaps(offset, length) && !sendPending()) return -1;
-  MapCopy copy{map, mapLength, {}};
-  if (sigsetjmp(copy.jump, 0) != 0) {
-    activeCopy = nullptr;
-    error = EIO;
-    unmap();
-    mapRefused = true;
-    return -1;
-  }
+  MapCopy copy{map, mapLength, 0};
   activeCopy = &copy;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   std::memcpy(buffer, map + offset, length);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   activeCopy = nullptr;
+  if (copy.faulted) {
+    error = EIO;
+    unmap();
+    mapRefused = true;
+    return -1;
+  }
   return 1;
 }
 
