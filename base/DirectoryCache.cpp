@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -125,6 +126,9 @@ void DirectoryCache::applyEvents() {
       applyEvent(event->wd, event->mask, event->len > 0 ? event->name : "");
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
+    // The kernel hands out every queued event that fits: with room left for the largest
+    // one, the queue was empty, and asking again would only answer so.
+    if (static_cast<size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) return;
   }
 }
 
