@@ -9,6 +9,7 @@
 #include "base/DirectoryCache.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <strings.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -76,7 +78,22 @@ DirectoryCache& DirectoryCache::instance() {
   return cache;
 }
 
-DirectoryCache::DirectoryCache() : events(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+// A child made by fork shares the parent's change queue, and each would take events meant
+// for both: the child starts a queue and listings of its own.
+namespace {
+std::atomic<bool> forkedChild{false};
+}  // namespace
+
+DirectoryCache::DirectoryCache() : events(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  ::pthread_atfork(nullptr, nullptr, [] { forkedChild = true; });
+}
+
+void DirectoryCache::startOverAfterFork() {
+  if (events >= 0) ::close(events);
+  listings.clear();
+  byWatch.clear();
+  events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+}
 
 DirectoryCache::~DirectoryCache() {
   if (events >= 0) ::close(events);
@@ -85,6 +102,7 @@ DirectoryCache::~DirectoryCache() {
 std::string DirectoryCache::findFolded(const std::string& directory, const std::string& name) {
   const std::string path = directory.empty() ? "." : directory;
   std::lock_guard<std::mutex> guard(lock);
+  if (forkedChild.exchange(false)) startOverAfterFork();
   struct stat status;
   if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return {};
   if (events < 0) return readWithoutCache(path, name);

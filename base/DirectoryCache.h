@@ -44,6 +44,7 @@ class DirectoryCache {
   DirectoryCache();
   ~DirectoryCache();
 
+  void startOverAfterFork();
   void applyEvents();
   void applyEvent(int watch, std::uint32_t mask, const char* name);
   void forget(const Key& key);

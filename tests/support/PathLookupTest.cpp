@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "ScratchDirectory.h"
@@ -94,6 +97,22 @@ TEST_F(PathLookupTest, KeptDirectoryReplacedByAnotherOfTheSameName) {
     std::filesystem::create_directory(dir / "tov.ctl");
     writeFile(dir / "tov.ctl/_System.Dbf", "table");
     EXPECT_EQ(resolvePath(dir / "TOV.CTL/_SYSTEM.DBF"), dir / "tov.ctl/_System.Dbf");
+}
+
+// A forked child keeps lookups of its own; what it creates, the parent finds.
+TEST_F(PathLookupTest, ForkedChildAndParentEachSeeTheOthersChanges) {
+    EXPECT_EQ(resolvePath(dir / "CHILD.DBF"), dir / "CHILD.DBF");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool before = resolvePath(dir / "CHILD.DBF") == dir / "CHILD.DBF";
+        writeFile(dir / "Child.Dbf", "table");
+        const bool after = resolvePath(dir / "CHILD.DBF") == dir / "Child.Dbf";
+        ::_exit(before && after ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(resolvePath(dir / "CHILD.DBF"), dir / "Child.Dbf");
 }
 
 TEST_F(PathLookupTest, UnchangedOrNotifiedDirectoryIsNotReadAgain) {
