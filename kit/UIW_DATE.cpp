@@ -1,7 +1,12 @@
 // The date field and its date value.
 #include "kit/UIW_DATE.h"
 
+#include <cctype>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kit/FieldRange.h"
 
 #include "kit/KitLanguage.h"
 
@@ -22,8 +27,70 @@ void ZIL_DATE_TIME::Export(int* year_, int* month_, int* day_) const {
   if (day_) *day_ = day;
 }
 
+namespace {
+
+int daysInMonth(int year, int month) {
+  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+bool isPatternField(const std::string& pattern, std::size_t at, std::size_t* length) {
+  for (const char* field : {"YYYY", "YY", "MM", "DD"}) {
+    std::size_t n = std::char_traits<char>::length(field);
+    if (pattern.compare(at, n, field) == 0) {
+      *length = n;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The day number of a date, for comparing dates.
+long long dayKey(const ZIL_DATE_TIME& date) { return (date.year * 100LL + date.month) * 100 + date.day; }
+
+}  // namespace
+
 bool ZIL_DATE_TIME::IsValid() const {
-  return year > 0 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  if (year <= 0 || year > 9999 || month < 1 || month > 12) return false;
+  return day >= 1 && day <= daysInMonth(year, month);
+}
+
+bool ZIL_DATE_TIME::Parse(const std::string& text, const std::string& pattern) {
+  int parsed[3] = {0, 0, 0};  // year, month, day
+  std::size_t at = 0;
+  std::string separators;
+  for (char c : pattern)
+    if (!std::isalpha(static_cast<unsigned char>(c))) separators += c;
+  for (std::size_t p = 0; p < pattern.size();) {
+    std::size_t length = 0;
+    if (!isPatternField(pattern, p, &length)) {
+      // A separator of the pattern: any one of its separators stands for it.
+      if (at >= text.size() || separators.find(text[at]) == std::string::npos) return false;
+      ++at;
+      ++p;
+      continue;
+    }
+    std::size_t start = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && at - start < 4) ++at;
+    std::size_t digits = at - start;
+    int number = digits ? std::stoi(text.substr(start, digits)) : 0;
+    bool isYear = pattern[p] == 'Y';
+    if (isYear) {
+      if (digits != 2 && digits != 4) return false;
+      parsed[0] = digits == 2 ? 1900 + number : number;
+    } else {
+      if (digits < 1 || digits > 2) return false;
+      parsed[pattern[p] == 'M' ? 1 : 2] = number;
+    }
+    p += length;
+  }
+  if (at != text.size()) return false;
+  ZIL_DATE_TIME candidate;
+  candidate.Import(parsed[0], parsed[1], parsed[2]);
+  if (!candidate.IsValid()) return false;
+  *this = candidate;
+  return true;
 }
 
 std::string ZIL_DATE_TIME::Text(UIF_FLAGS dtFlags) const { return Format(Pattern(dtFlags)); }
@@ -111,6 +178,55 @@ void UIW_DATE::Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* obje
 void UIW_DATE::DataSet(ZIL_DATE_TIME* newDate) {
   if (newDate) date = *newDate;
   UIW_STRING::DataSet(date.Text(dtFlags));
+}
+
+bool UIW_DATE::InRange(const ZIL_DATE_TIME& candidate) const {
+  std::vector<FieldRangePart> parts = SplitFieldRange(range);
+  if (parts.empty()) return true;
+  std::string pattern = ZIL_DATE_TIME::Pattern(dtFlags);
+  for (const FieldRangePart& part : parts) {
+    // A bound that is no date in the field's form sets no limit.
+    ZIL_DATE_TIME low, high;
+    if (low.Parse(part.low, pattern) && dayKey(candidate) < dayKey(low)) continue;
+    if (high.Parse(part.high, pattern) && dayKey(candidate) > dayKey(high)) continue;
+    return true;
+  }
+  return false;
+}
+
+bool UIW_DATE::Validate() {
+  if (text == date.Text(dtFlags)) return true;
+  std::string typed = text;
+  typed.erase(0, typed.find_first_not_of(' '));
+  typed.erase(typed.find_last_not_of(' ') + 1);
+  ZIL_DATE_TIME candidate;
+  // An emptied field holds no date, as a blank date field of a table does.
+  if (!typed.empty() && !candidate.Parse(typed, ZIL_DATE_TIME::Pattern(dtFlags)))
+    return Refuse("\"" + text + "\" is not a date. Type one as " + ZIL_DATE_TIME::Pattern(dtFlags) + ".");
+  if (!typed.empty() && !InRange(candidate))
+    return Refuse(typed + " is outside the range " + range + ".");
+  date = candidate;
+  ReplaceText(date.Text(dtFlags));
+  return true;
+}
+
+bool UIW_DATE::Revert() {
+  if (text == date.Text(dtFlags)) return false;
+  ReplaceText(date.Text(dtFlags));
+  return true;
+}
+
+EVENT_TYPE UIW_DATE::Event(const UI_EVENT& event) {
+  if (event.type == E_KEY && !(woFlags & WOF_VIEW_ONLY)) {
+    int key = event.input.key;
+    bool plain = !(event.input.modifiers & (MOD_ALT | MOD_CTRL));
+    bool printable = plain && key >= 32 && key < 256 && key != 127;
+    // Digits and the separators of the field's form reach the text; nothing else does.
+    std::string pattern = ZIL_DATE_TIME::Pattern(dtFlags);
+    bool separator = !std::isalpha(key) && pattern.find(static_cast<char>(key)) != std::string::npos;
+    if (printable && !std::isdigit(key) && !separator) return event.type;
+  }
+  return UIW_STRING::Event(event);
 }
 
 void* UIW_DATE::Information(INFO_REQUEST request, void* data, ZIL_OBJECTID objectID) {

@@ -1,5 +1,6 @@
 // A date field: a string field that holds a date of its own (ZIL_DATE_TIME) and shows it as
-// its date flags say; its range text is kept for the kit's validation.
+// its date flags say. It takes a date typed in that form, and on leaving checks that the day
+// exists and lies in its range.
 #pragma once
 
 #include <string>
@@ -22,6 +23,7 @@ class ZIL_DATE_TIME {
   void Import(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
               int millisecond = 0);
   void Export(int* year, int* month, int* day) const;
+  // Whether the date is a day of the calendar (month lengths and leap years counted).
   bool IsValid() const;
   // The date as text in the form the flags give (Pattern); "" for no date.
   std::string Text(UIF_FLAGS dtFlags) const;
@@ -31,6 +33,11 @@ class ZIL_DATE_TIME {
   // The pattern that the flags choose: the one place a date's shown form is decided, for
   // showing a date and for reading one typed.
   static std::string Pattern(UIF_FLAGS dtFlags);
+  // Reads a date typed in the pattern: its numbers in the pattern's order, apart by any of the
+  // pattern's separators; a day or month of one or two digits, a year of four (or of two, in
+  // the 1900s, as the program's dates take a two-digit year). False, leaving the date as it
+  // was, for a text of another form or a day the calendar does not have.
+  bool Parse(const std::string& text, const std::string& pattern);
   bool operator==(const ZIL_DATE_TIME&) const = default;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
 };
@@ -47,6 +54,15 @@ class UIW_DATE : public UIW_STRING {
   void DataSet(ZIL_DATE_TIME* date);
   using UIW_STRING::DataSet;
   const ZIL_DATE_TIME& Date() const { return date; }
+  // The date accepted, set by DataSet or typed and let through on leaving the field; copied
+  // to *day when it is not NULL. DataGet() without it is the text shown.
+  const ZIL_DATE_TIME& DataGet(ZIL_DATE_TIME* day) const {
+    if (day) *day = date;
+    return date;
+  }
+  using UIW_STRING::DataGet;
+  bool Validate() override;
+  EVENT_TYPE Event(const UI_EVENT& event) override;
   const std::string& Range() const { return range; }
 
   void* Information(INFO_REQUEST request, void* data, ZIL_OBJECTID objectID = 0) override;
@@ -64,4 +80,6 @@ class UIW_DATE : public UIW_STRING {
  protected:
   ZIL_DATE_TIME date;
   std::string range;
+  bool Revert() override;
+  bool InRange(const ZIL_DATE_TIME& candidate) const;
 };

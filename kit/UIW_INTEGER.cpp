@@ -2,8 +2,11 @@
 #include "kit/UIW_INTEGER.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <limits>
 #include <string>
+#include <vector>
+
+#include "kit/FieldRange.h"
 
 UIW_INTEGER::UIW_INTEGER(int left, int top, int width, int* value_, const char* range_,
                          UIF_FLAGS nmFlags_, UIF_FLAGS woFlags_, USER_FUNCTION userFunction_)
@@ -53,26 +56,83 @@ void UIW_INTEGER::DataSet(int* newValue) {
   UIW_STRING::DataSet(std::to_string(value));
 }
 
-bool UIW_INTEGER::InRange(int candidate) const {
-  if (range.empty()) return true;
-  std::size_t dots = range.find("..");
-  if (dots == std::string::npos) return true;
-  std::string low = range.substr(0, dots), high = range.substr(dots + 2);
-  if (!low.empty() && candidate < std::atol(low.c_str())) return false;
-  if (!high.empty() && candidate > std::atol(high.c_str())) return false;
+namespace {
+
+// The whole number a text holds: an optional sign and decimal digits, within an int.
+bool parseWhole(const std::string& text, long long* number) {
+  std::size_t at = 0;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  if (at == text.size()) return false;
+  long long magnitude = 0;
+  for (; at < text.size(); ++at) {
+    if (!std::isdigit(static_cast<unsigned char>(text[at]))) return false;
+    magnitude = magnitude * 10 + (text[at] - '0');
+    if (magnitude > 2147483648LL) return false;
+  }
+  *number = negative ? -magnitude : magnitude;
+  return *number >= std::numeric_limits<int>::min() && *number <= std::numeric_limits<int>::max();
+}
+
+// A bound of the range text; a bound that is no number sets no limit.
+bool bound(const std::string& text, long long* number) { return !text.empty() && parseWhole(text, number); }
+
+}  // namespace
+
+bool UIW_INTEGER::InRange(long long candidate) const {
+  std::vector<FieldRangePart> parts = SplitFieldRange(range);
+  if (parts.empty()) return true;
+  for (const FieldRangePart& part : parts) {
+    long long low = 0, high = 0;
+    if (bound(part.low, &low) && candidate < low) continue;
+    if (bound(part.high, &high) && candidate > high) continue;
+    return true;
+  }
+  return false;
+}
+
+std::string UIW_INTEGER::RangeText() const {
+  if (!SplitFieldRange(range).empty()) return range;
+  return std::to_string(std::numeric_limits<int>::min()) + ".." +
+         std::to_string(std::numeric_limits<int>::max());
+}
+
+bool UIW_INTEGER::Validate() {
+  if (text == std::to_string(value)) return true;
+  std::string typed = text;
+  typed.erase(0, typed.find_first_not_of(' '));
+  typed.erase(typed.find_last_not_of(' ') + 1);
+  long long number = 0;
+  if (!parseWhole(typed, &number))
+    return Refuse("\"" + text + "\" is not a whole number. Type one in the range " + RangeText() + ".");
+  if (!InRange(number))
+    return Refuse(std::to_string(number) + " is outside the range " + RangeText() + ".");
+  value = static_cast<int>(number);
+  ReplaceText(std::to_string(value));
   return true;
 }
 
+bool UIW_INTEGER::Revert() {
+  if (text == std::to_string(value)) return false;
+  ReplaceText(std::to_string(value));
+  return true;
+}
+
+bool UIW_INTEGER::TakesSign() const {
+  // A sign goes only in front, and only once: where the first key clears the field, or at
+  // the start of a text without one.
+  if ((woFlags & WOF_AUTO_CLEAR) && !cleared) return true;
+  return cursor == 0 && (text.empty() || (text[0] != '-' && text[0] != '+'));
+}
+
 EVENT_TYPE UIW_INTEGER::Event(const UI_EVENT& event) {
-  if (event.type == E_KEY) {
+  if (event.type == E_KEY && !(woFlags & WOF_VIEW_ONLY)) {
     int key = event.input.key;
-    // Only digits and a leading sign reach the text.
-    if (key >= 32 && key < 256 && !std::isdigit(key) && key != '-' && key != '+' &&
-        !(event.input.modifiers & (MOD_ALT | MOD_CTRL)))
-      return event.type;
-    EVENT_TYPE answer = UIW_STRING::Event(event);
-    value = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-    return answer;
+    bool plain = !(event.input.modifiers & (MOD_ALT | MOD_CTRL));
+    bool printable = plain && key >= 32 && key < 256 && key != 127;
+    bool sign = key == '-' || key == '+';
+    // Only digits and a leading sign reach the text; the value changes when the field is left.
+    if (printable && !std::isdigit(key) && !(sign && TakesSign())) return event.type;
   }
   return UIW_STRING::Event(event);
 }

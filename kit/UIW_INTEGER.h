@@ -1,5 +1,5 @@
 // An integer field: a string field that holds a whole number of its own and shows it in
-// decimal; its range text is kept for the kit's validation.
+// decimal. It takes typed digits and a sign, and on leaving checks them against its range.
 #pragma once
 
 #include <string>
@@ -21,9 +21,19 @@ class UIW_INTEGER : public UIW_STRING {
   // Takes the number (NULL keeps the one held) and shows it in decimal at once.
   void DataSet(int* value);
   using UIW_STRING::DataSet;
+  // The value accepted, set by DataSet or typed and let through on leaving the field; copied
+  // to *number when it is not NULL. DataGet() without it is the text shown.
+  int DataGet(int* number) const {
+    if (number) *number = value;
+    return value;
+  }
+  using UIW_STRING::DataGet;
   int Value() const { return value; }
-  // Whether the number lies in the range text's limits.
-  bool InRange(int candidate) const;
+  // Whether the number lies in the range text's limits (any number when it has none).
+  bool InRange(long long candidate) const;
+  // The range as the error report names it: the range text, or the limits of the number.
+  std::string RangeText() const;
+  bool Validate() override;
   const std::string& Range() const { return range; }
 
   EVENT_TYPE Event(const UI_EVENT& event) override;
@@ -42,4 +52,6 @@ class UIW_INTEGER : public UIW_STRING {
  protected:
   int value = 0;
   std::string range;
+  bool Revert() override;
+  bool TakesSign() const;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "kit/UI_ERROR_SYSTEM.h"
 #include "kit/UIW_TABLE_RECORD.h"
 
 UIW_STRING::UIW_STRING(int left, int top, int width, const char* text_, int maxLength_,
@@ -87,6 +88,20 @@ void UIW_STRING::DataSet(const char* newText, int newMaxLength) {
   RedrawNow();
 }
 
+bool UIW_STRING::Refuse(const std::string& message) {
+  UI_ERROR_SYSTEM fallback;
+  UI_ERROR_SYSTEM* errors = errorSystem ? errorSystem : &fallback;
+  errors->ReportError(windowManager, 0, message);
+  return false;
+}
+
+void UIW_STRING::ReplaceText(const std::string& newText) {
+  SetTextQuietly(newText);
+  cursor = static_cast<int>(text.size());
+  KeepCursorVisible();
+  Invalidate();
+}
+
 void UIW_STRING::FocusChanged(bool gained) {
   cleared = false;
   if (gained) {
@@ -109,6 +124,9 @@ EVENT_TYPE UIW_STRING::Event(const UI_EVENT& event) {
   if (woFlags & WOF_VIEW_ONLY) return S_UNKNOWN;
   const InputEvent& input = event.input;
   int key = input.key;
+  if (key == KEY_ESCAPE) return Revert() ? event.type : S_UNKNOWN;
+  // Enter goes on to the window once the field has taken what was typed.
+  if (key == KEY_ENTER) return Validate() ? S_UNKNOWN : event.type;
   int length = static_cast<int>(text.size());
   bool plain = !(input.modifiers & (MOD_ALT | MOD_CTRL));
   if (plain && key >= 32 && key <= 255 && key != 127) {

@@ -55,4 +55,12 @@ class UIW_STRING : public UI_WINDOW_OBJECT {
   bool cleared = false; // the auto-clear of the first key has happened since it became current
   void SetTextQuietly(const std::string& newText);
   void KeepCursorVisible();
+  // Puts the accepted value's text back in place of what was typed (Esc); false when there
+  // was nothing to put back. Plain text has no accepted value apart from its text.
+  virtual bool Revert() { return false; }
+  // Shows the text (the value asked for: its range or form) through the kit's error report;
+  // answers false, for Validate to answer.
+  bool Refuse(const std::string& message);
+  // Replaces the text being edited, the cursor at its end.
+  void ReplaceText(const std::string& newText);
 };

@@ -258,6 +258,8 @@ void UIW_WINDOW::SetCurrent(UI_WINDOW_OBJECT* object) {
 }
 
 bool UIW_WINDOW::MoveCurrent(bool forward) {
+  // A field that refuses what was typed keeps the focus; the key is used up all the same.
+  if (current && !current->Validate()) return true;
   std::vector<UI_WINDOW_OBJECT*> stops;
   for (UI_WINDOW_OBJECT* child : children)
     if (child->IsSelectable()) stops.push_back(child);
@@ -360,6 +362,7 @@ EVENT_TYPE UIW_WINDOW::HandleKey(const UI_EVENT& event) {
     int letter = std::tolower(key);
     UI_WINDOW_OBJECT* found = FindHotKey(letter);
     if (!found) return S_UNKNOWN;
+    if (!Validate()) return event.type;
     if (auto* list = dynamic_cast<UIW_VT_LIST*>(found->parent)) list->SetCurrent(found);
     return found->Press(event);
   }
@@ -371,7 +374,10 @@ EVENT_TYPE UIW_WINDOW::HandleMouse(const UI_EVENT& event) {
   if (input.action == InputEvent::RELEASE || input.action == InputEvent::MOVE) return event.type;
   UI_WINDOW_OBJECT* target = ObjectAt(input.x, input.y);
   if (target == this) return S_UNKNOWN;
-  if (input.action == InputEvent::PRESS && target->IsSelectable() && !target->IsCommand())
-    SetCurrent(target);
+  if (input.action == InputEvent::PRESS && target != current) {
+    // A press elsewhere leaves the current field, which may refuse; nothing else acts then.
+    if (current && !current->Validate()) return event.type;
+    if (target->IsSelectable() && !target->IsCommand()) SetCurrent(target);
+  }
   return target->Event(event);
 }

@@ -49,6 +49,7 @@ class UIW_WINDOW : public UI_WINDOW_OBJECT {
   bool CursorPosition(int* x, int* y) const override;
   bool IsSelectable() const override;
   bool FillsRegion() const override { return true; }
+  bool Validate() override { return !current || current->Validate(); }
 
   // The children in the order added, support objects (WOF_SUPPORT_OBJECT) among them.
   std::list<UI_WINDOW_OBJECT*> children;

@@ -137,8 +137,10 @@ EVENT_TYPE UI_WINDOW_MANAGER::HandleKey(const UI_EVENT& event) {
   UI_WINDOW_OBJECT* front = First();
   bool modal = (front->woAdvancedFlags & WOAF_MODAL) != 0;
   if (input.key == KEY_ESCAPE && !(input.modifiers & (MOD_ALT | MOD_CTRL))) {
-    // Esc closes the front window the same way the close event does, through the queue, so
-    // that a modal loop sees it.
+    // A field being edited takes Esc first, to bring its old value back. Otherwise Esc closes
+    // the front window the same way the close event does, through the queue, so that a
+    // modal loop sees it.
+    if (front->Event(event) != S_UNKNOWN) return event.type;
     if (eventManager) eventManager->Put(UI_EVENT(EVENT_CLOSE), Q_BEGIN);
     return event.type;
   }

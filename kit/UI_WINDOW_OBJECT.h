@@ -153,6 +153,10 @@ class UI_WINDOW_OBJECT {
   virtual bool IsCommand() const { return false; }
   // Whether the object may be a child of a window that fills the free part of its parent.
   virtual bool FillsRegion() const { return false; }
+  // Whether the object may give up the focus: a field checks what was typed, takes it as its
+  // value or reports through the error system why not, and keeps the focus then. Asked on
+  // Tab, Enter and a press elsewhere, before any other object acts.
+  virtual bool Validate() { return true; }
   // Called when the object becomes (or stops being) its parent's current object.
   virtual void FocusChanged(bool gained) { (void)gained; }
   // Set when drawing the window threw: it is then drawn as an empty frame, so that a

@@ -39,10 +39,12 @@ TEST_F(FieldControlsTest, IntegerShowsItsNumberInDecimal) {
   EXPECT_TRUE(number->InRange(100));
   EXPECT_FALSE(number->InRange(101));
   EXPECT_FALSE(number->InRange(-1));
-  // Typing keeps digits and drops other characters.
+  // Typing keeps digits and drops other characters; the value is taken on leaving the field.
   window->SetCurrent(number);
   display->pushText("4x2");
+  display->pushKey(KEY_ENTER);
   run();
+  EXPECT_EQ(number->DataGet(), "42");
   EXPECT_EQ(number->Value(), 42);
 }
 
