@@ -50,7 +50,7 @@ constexpr char kAsciiHigh[] =
     "CueaaaaceeeiiiAA"  // 0x80
     "EaAooouuyOUcLYPf"  // 0x90
     "aiounNao?--%%!<>"  // 0xA0
-    "###|++++++|+++++"  // 0xB0
+    ":##|++++++|+++++"  // 0xB0: the light shade apart from the block (scroll-bar track, thumb)
     "++++-++++++++-++"  // 0xC0
     "+++++++++++#####"  // 0xD0
     "asGpSsutFTOd8fen"  // 0xE0

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "kit/UI_PAINTER.h"
 #include "kit/display/CodePageMap.h"
 
 namespace {
@@ -97,4 +98,12 @@ TEST(CodePage437Test, AnswersFollowTheMapInUse) {
   EXPECT_EQ(CodePage437::toUtf8("Caf\x82"), "Caf\u00E8");
   CodePageMap::Use(CodePageMap::BuiltIn());
   EXPECT_EQ(CodePage437::toUnicode(0x82), 0x00E9u);
+}
+
+// On a terminal without the code page's characters, a scroll bar's track and its thumb (and
+// so the desktop behind the windows) still look different.
+TEST(CodePage437Test, AsciiStandInsTellTheScrollBarsTrackFromItsThumb) {
+  CodePageMap::Use(CodePageMap::BuiltIn());
+  EXPECT_NE(CodePage437::toAscii(kitChar::SHADE_LIGHT), CodePage437::toAscii(kitChar::BLOCK));
+  EXPECT_EQ(CodePage437::toAscii(kitChar::SHADE_LIGHT), ':');
 }
