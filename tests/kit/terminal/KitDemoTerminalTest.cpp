@@ -1,13 +1,14 @@
 // The kit's windows in a real terminal: kit_demo under tmux shows the test window with its
 // frame and title in Unicode, takes typing in its string field, moves its 10,000-row table
-// with Down, PgDn and End, presses a button on a mouse click, and ends on Ctrl-C with the
-// shell's screen back.
+// with Down, PgDn and End, presses a button on a mouse click, selects a row on a double
+// click, scrolls the table by a dragged thumb, and ends on Ctrl-C with the shell's screen back.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TmuxSession.h"
@@ -33,6 +34,15 @@ int columnOf(const std::string& line, size_t byteOffset) {
 std::string clickAt(int x, int y) {
   std::string at = std::to_string(x + 1) + ";" + std::to_string(y + 1);
   return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+}
+
+// The SGR reports of a left-button drag: the press, the moves with the button held (code 32)
+// and the release.
+std::string dragFrom(int x, int y, int toY) {
+  auto at = [](int cx, int cy) { return std::to_string(cx + 1) + ";" + std::to_string(cy + 1); };
+  std::string bytes = "\x1b[<0;" + at(x, y) + "M";
+  for (int line = y + 1; line <= toY; ++line) bytes += "\x1b[<32;" + at(x, line) + "M";
+  return bytes + "\x1b[<0;" + at(x, toY) + "m";
 }
 
 class KitDemoTerminalTest : public ::testing::Test {
@@ -61,6 +71,15 @@ class KitDemoTerminalTest : public ::testing::Test {
       return;
     }
     ADD_FAILURE() << "\"" << text << "\" is not on the screen:\n" << session_->screen();
+  }
+  // The cell where the screen shows the text first, {-1, -1} when it does not.
+  std::pair<int, int> find(const std::string& text) {
+    auto rows = lines(session_->screen());
+    for (size_t y = 0; y < rows.size(); ++y) {
+      size_t at = rows[y].find(text);
+      if (at != std::string::npos) return {columnOf(rows[y], at), static_cast<int>(y)};
+    }
+    return {-1, -1};
   }
   // The number in the status line's "Current row N", 0 when it shows none.
   int currentRow() {
@@ -122,6 +141,30 @@ TEST_F(KitDemoTerminalTest, MouseClickPressesAButtonAndCtrlCEnds) {
   })) << session_->lastScreen();
   session_->run("echo shell-is-back");
   expectText("\nshell-is-back");
+}
+
+TEST_F(KitDemoTerminalTest, DoubleClickSelectsARowAndOneClickMakesItCurrent) {
+  click("Row 4 ");
+  expectText("Current row 4");
+  // Two presses on one row, sent together: well within the double-click time.
+  auto [x, y] = find("Row 3 ");
+  ASSERT_GE(y, 0) << session_->lastScreen();
+  session_->bytes(clickAt(x, y) + clickAt(x, y));
+  expectText("Selected row 3");
+}
+
+TEST_F(KitDemoTerminalTest, DraggingTheThumbScrollsTheTable) {
+  // The vertical bar: its up arrow on the first row's line, the thumb under it, the down
+  // arrow on the last row's line.
+  auto [upX, upY] = find("\u2191");
+  auto [downX, downY] = find("\u2193");
+  ASSERT_GE(upY, 0) << session_->lastScreen();
+  ASSERT_EQ(upX, downX) << session_->lastScreen();
+  session_->bytes(dragFrom(upX, upY + 1, downY - 1));
+  expectText("Row 10000 ");
+  EXPECT_TRUE(session_->waitFor([&](const std::string&) { return currentRow() > 9000; }))
+      << session_->lastScreen();
+  EXPECT_EQ(session_->lastScreen().find("Row 1 "), std::string::npos) << session_->lastScreen();
 }
 
 }  // namespace
