@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "app/ControlFiles.h"
@@ -12,6 +13,7 @@
 #include "app/ImportWorkFiles.h"
 #include "app/PacketImporter.h"
 #include "support/Database.h"
+#include "support/FileSafety.h"
 #include "support/OsCalls.h"
 #include "support/PathLookup.h"
 
@@ -38,14 +40,19 @@ void removeImportedPacket(const std::string& system) {
 
 }  // namespace
 
-bool makeSystemsWorkCopy(Database* systemTable) {
+std::string makeSystemsWorkCopy(Database* systemTable) {
   // A work copy or temporary left by an interrupted run must never be taken for this
   // import's copy, nor be written through when it is a link.
   removeImportWorkFiles();
   systemTable->close();
+  errno = 0;
   const OsResult copied = osCopy(SYSTEM_TABLE_NAME, TMP_SYSTEM_TABLE_NAME, 1);
+  // The copy's own failing call set it; nothing after it may.
+  const int reason = errno;
   systemTable->open();
-  return copied == osOk;
+  if (copied == osOk) return std::string();
+  return std::string(SYSTEM_TABLE_NAME) + " cannot be copied to\r\n" + TMP_SYSTEM_TABLE_NAME + systemReason(reason) +
+         ";\r\nthe packet was not imported.";
 }
 
 bool runPacketImport(Database* systemTable, UIW_STRING* progressField) {

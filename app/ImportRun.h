@@ -4,13 +4,16 @@
 // import that fails leaves the systems table as it was and no work file behind.
 #pragma once
 
+#include <string>
+
 class Database;
 class UIW_STRING;
 
 // Removes the work files an earlier run may have left, closes the systems table, copies
-// it to "TOV.CTL/_TMPSYS.DBF" and opens it again (on its first record). False when no copy
-// was made: the import must not run then.
-bool makeSystemsWorkCopy(Database* systemTable);
+// it to "TOV.CTL/_TMPSYS.DBF" and opens it again (on its first record). Answers the empty
+// text, or, when no copy was made and the import must not run, the refusal naming both
+// files and the system's reason.
+std::string makeSystemsWorkCopy(Database* systemTable);
 
 // Runs the packet importer on the work copy (importSystemName names the packet), puts the
 // work copy in place of the systems table (finishImport) and then removes the packet and

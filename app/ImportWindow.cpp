@@ -33,8 +33,6 @@ const char* const PROGRESS_RESOURCE = "TOV_MS_LIMITS";
 const char* const IMPORT_CONFLICT_TITLE = "Import Conflict";
 const char* const IMPORT_CONFLICT_TEXT =
     "To import this packet you must first\r\nreturn to the top (system) level.";
-const char* const COPY_FAILED_TEXT =
-    "TOV.CTL/_SYSTEM.DBF cannot be copied to\r\nTOV.CTL/_TMPSYS.DBF; the packet was not imported.";
 
 const char* const REPLACE_FAILED_TEXT =
     "TOV.CTL/_SYSTEM.DBF cannot be replaced by TOV.CTL/_TMPSYS.DBF;\r\nthe packet was kept.";
@@ -142,8 +140,9 @@ void ImportWindow::runImport() {
   }
   // The importer must never run on a work copy left from an earlier import: a copy that
   // did not take place stops the import here, with the systems table as it was.
-  if (!makeSystemsWorkCopy(systemTable)) {
-    if (errorSystem) errorSystem->ReportError(windowManager, 0, COPY_FAILED_TEXT);
+  const std::string copyRefusal = makeSystemsWorkCopy(systemTable);
+  if (!copyRefusal.empty()) {
+    if (errorSystem) errorSystem->ReportError(windowManager, 0, copyRefusal.c_str());
     return;
   }
 

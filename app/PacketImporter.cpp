@@ -205,7 +205,8 @@ void PacketImporter::extractIndex() {
   // Created fresh: a link planted under the name would have the packet's index written
   // into the file it names.
   int work = createFreshFile(resolvePath(INDEX_WORK_FILE_NAME), O_WRONLY, 0666);
-  if (work < 0) throw TextError("TOV.$$$ cannot be written.");
+  // Each message names the system's reason, so that a full disk says so.
+  if (work < 0) throw TextError(std::string("TOV.$$$ cannot be written") + systemReason(errno) + ".");
   std::unique_ptr<unsigned char[]> piece(new unsigned char[indexPieceSize]);
   try {
     std::size_t got = 0;
@@ -215,11 +216,13 @@ void PacketImporter::extractIndex() {
                                      ? indexPieceSize
                                      : static_cast<std::size_t>(dataOffset - position);
       got = packetFile.read(piece.get(), wanted);
-      if (writeAll(work, piece.get(), got) < got) throw TextError("Error writing to TOV.$$$");
+      errno = 0;
+      if (writeAll(work, piece.get(), got) < got)
+        throw TextError(std::string("Error writing to TOV.$$$") + systemReason(errno));
     } while (got == indexPieceSize);
     const int closing = work;
     work = -1;
-    if (::close(closing) != 0) throw TextError("Error closing index");
+    if (::close(closing) != 0) throw TextError(std::string("Error closing index") + systemReason(errno));
   } catch (...) {
     // Release the work file before the failure goes on; the buffer goes with `piece`.
     if (work >= 0) ::close(work);

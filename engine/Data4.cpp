@@ -1,6 +1,7 @@
 // Tables as files: create, open (with the checks that keep a damaged or foreign file from
 // being trusted), flush and close, and the dBASE header written right on every flush.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -213,13 +214,15 @@ int flushTable(DATA4* data) {
     // The records are on disk before the header counts them.
     ok = ok && writeHeader(data) == 0 && data->file.flush();
     if (!ok) {
+      const int reason = data->file.lastError();
       rollBackCount(data);
-      return report(data->code, e4write, data->fileName);
+      return reportFile(data->code, e4write, data->fileName, reason);
     }
     data->headerDirty = false;
   } else if (!data->file.flush()) {
+    const int reason = data->file.lastError();
     rollBackCount(data);
-    return report(data->code, e4write, data->fileName);
+    return reportFile(data->code, e4write, data->fileName, reason);
   }
   if (data->indexDirty) {
     int rc = writeIndex(data);
@@ -233,6 +236,7 @@ int flushTable(DATA4* data) {
 static DATA4* createTable(CODE4* settings, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags) {
   if (blocked(settings)) return nullptr;
   settings->errorCode = 0;
+  settings->systemError = 0;
   std::string path = dosPath(name);
   auto* data = new DATA4;
   data->code = settings;
@@ -265,10 +269,11 @@ static DATA4* createTable(CODE4* settings, const char* name, const FIELD4INFO* f
       return nullptr;
     }
   }
-  if (!data->file.createNew(path, replace)) {
+  if (!data->file.createUnnamed(path, replace)) {
+    const int reason = data->file.lastError();
     data->memo.reset();
     delete data;
-    report(settings, e4create, path);
+    reportFile(settings, e4create, path, reason);
     return nullptr;
   }
   data->headerRest[29] = languageDriver437;
@@ -278,10 +283,15 @@ static DATA4* createTable(CODE4* settings, const char* name, const FIELD4INFO* f
   const unsigned char eof = endOfFile;
   bool ok = writeHeader(data) == 0 && data->file.write(32, descriptors.data(), descriptors.size()) &&
             data->file.write(data->headerLength, &eof, 1) && data->file.flush() &&
-            (!data->memo || data->memo->flush());
+            (!data->memo || data->memo->flush()) && data->file.publish();
   if (!ok) {
+    // A table without its whole header is no table: nothing of it stays (a full disk left
+    // 0-byte tables that ended the program when browsed).
+    const int reason = data->file.lastError();
+    const bool named = data->file.isPublished();
     deleteTable(data);
-    report(settings, e4write, path);
+    if (named) ::unlink(path.c_str());
+    reportFile(settings, e4write, path, reason);
     return nullptr;
   }
   if (withTags && writeIndex(data) < 0) {
@@ -296,6 +306,7 @@ static DATA4* createTable(CODE4* settings, const char* name, const FIELD4INFO* f
 static DATA4* openTable(CODE4* settings, const char* name) {
   if (blocked(settings)) return nullptr;
   settings->errorCode = 0;
+  settings->systemError = 0;
   auto* data = new DATA4;
   data->code = settings;
   data->fileName = dosPath(name);
@@ -352,8 +363,8 @@ int d4close(DATA4* data) {
   if (data == nullptr) return -1;
   CODE4* code = data->code;
   flushTable(data);
-  if (data->memo && !data->memo->close()) report(code, e4write, data->memo->path);
-  if (!data->file.close()) report(code, e4write, data->fileName);
+  if (data->memo && !data->memo->close()) reportFile(code, e4write, data->memo->path, data->memo->file.lastError());
+  if (!data->file.close()) reportFile(code, e4write, data->fileName, data->file.lastError());
   unregisterTable(code, data);
   delete data;
   return code->errorCode;

@@ -23,6 +23,13 @@ class File4 {
 
   bool openExisting(const std::string& path);   // read-write
   bool createNew(const std::string& path, bool replace);
+  // Creates the file without a name in the directory of `path`; publish then gives it that
+  // name, once its first bytes are written, so that no reader and no run cut off between
+  // the two ever finds it empty or half made. Where the file system cannot make such a
+  // file, the file is created under its name at once (isPublished answers true then).
+  bool createUnnamed(const std::string& path, bool replace);
+  bool publish();
+  bool isPublished() const { return unnamedPath.empty(); }
   bool isOpen() const { return fd >= 0; }
   // Opened for reading only (a read-only file or medium): every write fails at once.
   bool isReadOnly() const { return fd >= 0 && !writable; }
@@ -54,6 +61,8 @@ class File4 {
   const char* map = nullptr;
   size_t mapLength = 0;
   bool mapRefused = false;   // the file cannot be mapped, or was cut short under the map
+  std::string unnamedPath;   // the name that publish gives a file made by createUnnamed
+  bool replaceOnPublish = false;
 };
 
 uint16_t getLe16(const unsigned char* p);
@@ -184,6 +193,9 @@ namespace engine4 {
 
 // Reports through the report function and sets the error code; answers the code.
 int report(CODE4* code, int number, const std::string& context1 = "", const std::string& context2 = "");
+// The report of a failed file operation: the system's reason for the errno (when not 0) is
+// its second context line and is kept as the settings' systemError.
+int reportFile(CODE4* code, int number, const std::string& name, int systemError);
 // Reports the same way, but leaves the error code alone: for damage that the table can go on
 // with (a bad memo reference reads as an empty memo), which must not stop the engine.
 void notice(int number, const std::string& context1, const std::string& context2 = "",

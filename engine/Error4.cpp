@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/Engine4.h"
 
@@ -110,6 +111,12 @@ void notice(int number, const std::string& context1, const std::string& context2
             const std::string& context3) {
   deliver(number, formatReport(number, errorText(number), orNull(context1), orNull(context2),
                                orNull(context3)));
+}
+
+int reportFile(CODE4* code, int number, const std::string& name, int systemError) {
+  if (code == nullptr) return number;
+  code->systemError = systemError;
+  return report(code, number, name, systemError != 0 ? std::strerror(systemError) : std::string());
 }
 
 }  // namespace engine4

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "base/PathLookup.h"
 #include "engine/Engine4.h"
@@ -49,6 +50,44 @@ bool File4::createNew(const std::string& path, bool replace) {
   if (fd < 0) error = errno;
   writable = fd >= 0;
   return fd >= 0;
+}
+
+bool File4::createUnnamed(const std::string& path, bool replace) {
+  const size_t slash = path.find_last_of('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      error = errno;
+      return false;
+    }
+    return createNew(path, replace);
+  }
+  writable = true;
+  unnamedPath = path;
+  replaceOnPublish = replace;
+  return true;
+}
+
+bool File4::publish() {
+  if (unnamedPath.empty()) return true;
+  if (!flush()) return false;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, unnamedPath.c_str(), AT_SYMLINK_FOLLOW);
+  if (linked != 0 && errno == EEXIST && replaceOnPublish) {
+    // Unlinked, not cut short, as createNew replaces a file.
+    if (::unlink(unnamedPath.c_str()) != 0 && errno != ENOENT) {
+      error = errno;
+      return false;
+    }
+    linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, unnamedPath.c_str(), AT_SYMLINK_FOLLOW);
+  }
+  if (linked != 0) {
+    error = errno;
+    return false;
+  }
+  unnamedPath.clear();
+  return true;
 }
 
 bool File4::sendPending() {

@@ -34,6 +34,9 @@ struct FIELD4;
 // The engine's settings: one object per program.
 struct CODE4 {
   int errorCode = 0;
+  // The system's errno behind the last failed file operation that the engine reported; 0
+  // after a failure without one. Cleared with errorCode when an open or a create starts.
+  int systemError = 0;
   bool errOpen = true;     // report a failed open on the console (off: only errorCode = 70)
   bool safety = true;      // create refuses to replace an existing file (off: replaces it)
   bool autoOpen = true;    // open the compound index that a table's header names

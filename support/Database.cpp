@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/FileSafety.h"
 #include "support/PathLookup.h"
 #include "support/TextError.h"
 
@@ -96,7 +97,7 @@ void Database::create() {
             d4close(data);
             data = nullptr;
         }
-        throw DatabaseError(fileName + " cannot be created.");
+        throw DatabaseError(fileName + " cannot be created" + systemReason(settings->systemError) + ".");
     }
     delete pendingFields;
     pendingFields = nullptr;
@@ -125,7 +126,7 @@ void Database::close() {
     if (data == nullptr) return;
     int result = d4close(data);
     data = nullptr;
-    if (result != 0) throw DatabaseError(fileName + " cannot be closed.");
+    if (result != 0) throw DatabaseError(fileName + " cannot be closed" + systemReason(settings->systemError) + ".");
 }
 
 void Database::requireOpen() const {

@@ -140,7 +140,7 @@ TEST_F(ControlFilesTest, AFileInPlaceOfTheDirectoryFailsTheFirstCreate) {
     prepare();
     FAIL() << "no exception";
   } catch (const DatabaseError& error) {
-    EXPECT_STREQ(error.text, "TOV.CTL/_GSET.DBF cannot be created.");
+    EXPECT_STREQ(error.text, "TOV.CTL/_GSET.DBF cannot be created: Not a directory.");
   }
   EXPECT_FALSE(engineReports.empty()) << "the engine reports the failed create first";
 }

@@ -51,7 +51,7 @@ class ImportRunTest : public AppTestDirectory {
 
   bool import(const std::string& name) {
     importSystemName = name;
-    EXPECT_TRUE(makeSystemsWorkCopy(&systemTable));
+    EXPECT_EQ(makeSystemsWorkCopy(&systemTable), "");
     return runPacketImport(&systemTable, nullptr);
   }
 

@@ -58,7 +58,7 @@ class PacketImporterTest : public AppTestDirectory {
     systemTable.open();
     importSystemName = name;
     try {
-      ASSERT_TRUE(makeSystemsWorkCopy(&systemTable));
+      ASSERT_EQ(makeSystemsWorkCopy(&systemTable), "");
       runPacketImport(&systemTable, progress);
     } catch (...) {
       importSystemName.clear();
@@ -442,7 +442,7 @@ TEST_P(IndexPiecesTest, WorkFileHoldsExactlyTheIndexPart) {
     runImporterOnly("NET");
     FAIL() << "the missing bucket directory raises";
   } catch (const DatabaseError& error) {
-    EXPECT_STREQ(error.text, "NET/DIRFILES/x/NOBUCKEx.DBF cannot be created.");
+    EXPECT_STREQ(error.text, "NET/DIRFILES/x/NOBUCKEx.DBF cannot be created: No such file or directory.");
   }
   const std::string work = readFile("TOV.$$$");
   EXPECT_EQ(work, std::string(packet.begin() + 17, packet.begin() + 17 + static_cast<long>(indexSize)));

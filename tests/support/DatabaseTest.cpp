@@ -197,7 +197,7 @@ TEST_F(DatabaseTest, CreateReplacesAnExistingTable) {
 TEST_F(DatabaseTest, FailedCreateKeepsTheFieldsAndNamesTheFile) {
     Database db(path("NODIR/T"), &code);
     db.addField("NAME", 'C', 10, 0);
-    EXPECT_EQ(errorOf([&] { db.create(); }), path("NODIR/T") + ".DBF cannot be created.");
+    EXPECT_EQ(errorOf([&] { db.create(); }), path("NODIR/T") + ".DBF cannot be created: No such file or directory.");
     EXPECT_EQ(db.data, nullptr);
     EXPECT_NE(db.pendingFields, nullptr);
     EXPECT_FALSE(reports.empty());   // the engine reports a failed create itself
