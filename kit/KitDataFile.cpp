@@ -79,24 +79,32 @@ bool Unwrap(const std::vector<std::uint8_t>& image, std::string_view kind, std::
   return true;
 }
 
-Contents Read(const std::string& fileName, std::string_view kind, std::uint16_t version) {
+namespace {
+
+bool readImage(const std::string& path, std::vector<std::uint8_t>* image) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  image->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+Contents Read(const std::string& fileName, std::string_view kind, std::uint16_t version,
+              const PayloadCheck& check) {
   Contents contents;
-  contents.path = UI_STORAGE::FindFile(fileName);
-  if (contents.path.empty()) return contents;
-  contents.status = Status::damaged;
-  std::ifstream in(contents.path, std::ios::binary);
-  if (!in) {
-    contents.problem = "cannot be read";
-    return contents;
+  for (const std::string& path : UI_STORAGE::FindFiles(fileName)) {
+    std::vector<std::uint8_t> image;
+    std::string problem;
+    if (!readImage(path, &image)) problem = "cannot be read";
+    else if (Unwrap(image, kind, version, &contents.payload, &problem) &&
+             check(contents.payload, &problem)) {
+      contents.path = path;
+      return contents;
+    }
+    contents.refused.push_back({path, problem});
   }
-  std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    contents.problem = "cannot be read";
-    return contents;
-  }
-  if (Unwrap(image, kind, version, &contents.payload, &contents.problem))
-    contents.status = Status::read;
+  contents.payload.clear();
   return contents;
 }
 
@@ -116,13 +124,14 @@ bool Write(const std::string& path, const std::vector<std::uint8_t>& image) {
   return false;
 }
 
-void ReportUnusable(const Contents& contents, const std::string& fileName,
-                    const std::string& fallback) {
-  if (contents.status == Status::read) return;
-  std::string line = contents.status == Status::missing
-                         ? fileName + ": not found along the kit's search path"
-                         : contents.path + ": " + contents.problem;
-  line += "; " + fallback + ".\n";
+void Report(const Contents& contents, const std::string& fileName, const std::string& fallback) {
+  if (contents.refused.empty() && contents.used()) return;
+  std::string line;
+  for (const Refused& refused : contents.refused)
+    line += refused.path + ": " + refused.problem + "; ";
+  if (contents.refused.empty()) line = fileName + ": not found along the kit's search path; ";
+  line += contents.used() ? contents.path + " is used instead" : fallback;
+  line += ".\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
 }

@@ -1,6 +1,6 @@
 // The frame around the kit's own data files (iso.dat, i18n.dat): a kind, a format version
-// and a checksum, so that a damaged or foreign file is refused and the kit's built-in
-// defaults are used instead.
+// and a checksum, so that a damaged or foreign file is refused and the next one along the
+// search path, or else the kit's built-in defaults, are used instead.
 //
 // File format (numbers little-endian):
 //   bytes 0-7  magic: "TOV" and the kind, padded with NULs ("TOVISO", "TOVI18N")
@@ -11,19 +11,27 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kitDataFile {
 
-enum class Status { read, missing, damaged };
+// A file's payload; false with the problem named when its kind defines it otherwise.
+using PayloadCheck = std::function<bool(const std::vector<std::uint8_t>& payload,
+                                        std::string* problem)>;
+
+struct Refused {
+  std::string path;
+  std::string problem;
+};
 
 struct Contents {
-  Status status = Status::missing;
-  std::string path;                   // where the file was found; empty when missing
-  std::string problem;                // why a damaged file was refused
-  std::vector<std::uint8_t> payload;  // the payload of a file that was read
+  std::string path;                   // the file used; empty when none was usable
+  std::vector<std::uint8_t> payload;  // its payload
+  std::vector<Refused> refused;       // files found before it (or without it) and refused
+  bool used() const { return !path.empty(); }
 };
 
 // The whole file image of a payload.
@@ -34,16 +42,17 @@ std::vector<std::uint8_t> Wrap(std::string_view kind, std::uint16_t version,
 bool Unwrap(const std::vector<std::uint8_t>& image, std::string_view kind, std::uint16_t version,
             std::vector<std::uint8_t>* payload, std::string* problem);
 
-// Looks the file up along the kit's search path (UI_STORAGE::FindFile) and unwraps it.
-Contents Read(const std::string& fileName, std::string_view kind, std::uint16_t version);
+// Tries the files the kit's search path holds for the name (UI_STORAGE::FindFiles) in turn,
+// as the kit's storage does: a file whose frame or payload is refused is passed over.
+Contents Read(const std::string& fileName, std::string_view kind, std::uint16_t version,
+              const PayloadCheck& check);
 
 // Writes the image beside the path and renames it over, so no half-written file is left.
 bool Write(const std::string& path, const std::vector<std::uint8_t>& image);
 
-// The one line on standard error for a file that could not be used: "iso.dat: not found
-// along the kit's search path; the built-in code page is used." or the path found and its
-// problem. Nothing for a file that was read.
-void ReportUnusable(const Contents& contents, const std::string& fileName,
-                    const std::string& fallback);
+// The one line on standard error for a file that was missing or refused, naming it, and what
+// is used instead: a later file of the search, else the fallback ("the built-in code page 437
+// is used"). Nothing when the first file found was used.
+void Report(const Contents& contents, const std::string& fileName, const std::string& fallback);
 
 }  // namespace kitDataFile

@@ -74,18 +74,15 @@ KitLanguage KitLanguage::Choose(const std::vector<KitLanguage>& languages, const
 }
 
 bool KitLanguage::Load(const std::string& fileName) {
-  kitDataFile::Contents contents = kitDataFile::Read(fileName, kKind, kVersion);
   std::vector<KitLanguage> languages;
-  if (contents.status == kitDataFile::Status::read &&
-      !FromPayload(contents.payload, &languages, &contents.problem))
-    contents.status = kitDataFile::Status::damaged;
-  if (contents.status != kitDataFile::Status::read) {
-    kitDataFile::ReportUnusable(contents, fileName, "the kit's texts are English");
-    Use(English());
-    return false;
-  }
-  Use(Choose(languages, std::getenv("ZINC_LANG")));
-  return true;
+  kitDataFile::Contents contents = kitDataFile::Read(
+      fileName, kKind, kVersion,
+      [&languages](const std::vector<std::uint8_t>& payload, std::string* problem) {
+        return FromPayload(payload, &languages, problem);
+      });
+  kitDataFile::Report(contents, fileName, "the kit's texts are English");
+  Use(contents.used() ? Choose(languages, std::getenv("ZINC_LANG")) : English());
+  return contents.used();
 }
 
 std::vector<std::uint8_t> KitLanguage::Payload(const std::vector<KitLanguage>& languages) {

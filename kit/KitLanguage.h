@@ -43,8 +43,9 @@ class KitLanguage {
   // The language in use: English until Load or Use.
   static const KitLanguage& Current();
   // Reads the file along the kit's search path and uses the language that ZINC_LANG chooses
-  // (Choose). A missing or damaged file leaves English in use, with one line on standard
-  // error naming the file; answers whether the file was used.
+  // (Choose). A damaged file is passed over for the next one on the path; a file missing or
+  // damaged everywhere leaves English in use. Either is told in one line on standard error
+  // naming the file; answers whether a file was used.
   static bool Load(const std::string& fileName = kFileName);
   static void Use(const KitLanguage& language);
   // The language a ZINC_LANG value names by code or by name, without regard to case; a region

@@ -350,3 +350,16 @@ std::string UI_STORAGE::FindFile(const std::string& fileName) {
   }
   return {};
 }
+
+std::vector<std::string> UI_STORAGE::FindFiles(const std::string& fileName) {
+  std::string leaf = std::filesystem::path(fileName).filename().string();
+  std::vector<std::filesystem::path> tried;
+  std::vector<std::string> found;
+  for (const std::string& directory : SearchDirectories(fileName)) {
+    std::string path = lookUp(directory, leaf);
+    if (path.empty() || alreadyTried(tried, path)) continue;
+    tried.emplace_back(path);
+    found.push_back(path);
+  }
+  return found;
+}

@@ -107,6 +107,9 @@ class UI_STORAGE {
   // Within a directory the name matches without regard to case, as DOS did. Answers the path
   // found, or an empty string.
   static std::string FindFile(const std::string& fileName);
+  // Every file that the search finds for the name, in its order, each file once: the places a
+  // reader that passes over a refused file tries in turn.
+  static std::vector<std::string> FindFiles(const std::string& fileName);
   // The directories that the search looks in, in order: for a name with a directory part
   // only that directory.
   static std::vector<std::string> SearchDirectories(const std::string& fileName);

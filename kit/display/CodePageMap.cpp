@@ -94,18 +94,15 @@ const CodePageMap& CodePageMap::Current() { return current(); }
 void CodePageMap::Use(const CodePageMap& map) { current() = map; }
 
 bool CodePageMap::Load(const std::string& fileName) {
-  kitDataFile::Contents contents = kitDataFile::Read(fileName, kKind, kVersion);
   CodePageMap map;
-  if (contents.status == kitDataFile::Status::read &&
-      !FromPayload(contents.payload, &map, &contents.problem))
-    contents.status = kitDataFile::Status::damaged;
-  if (contents.status != kitDataFile::Status::read) {
-    kitDataFile::ReportUnusable(contents, fileName, "the built-in code page 437 is used");
-    Use(BuiltIn());
-    return false;
-  }
-  Use(map);
-  return true;
+  kitDataFile::Contents contents = kitDataFile::Read(
+      fileName, kKind, kVersion,
+      [&map](const std::vector<std::uint8_t>& payload, std::string* problem) {
+        return FromPayload(payload, &map, problem);
+      });
+  kitDataFile::Report(contents, fileName, "the built-in code page 437 is used");
+  Use(contents.used() ? map : BuiltIn());
+  return contents.used();
 }
 
 int CodePageMap::byteFor(char32_t codePoint) const {

@@ -26,9 +26,10 @@ class CodePageMap {
   static const CodePageMap& BuiltIn();
   // The map in use: the built-in one until Load or Use.
   static const CodePageMap& Current();
-  // Reads the file along the kit's search path and uses its map. A missing or damaged file
-  // leaves the built-in map in use, with one line on standard error naming the file; answers
-  // whether the file was used.
+  // Reads the file along the kit's search path and uses its map. A damaged file is passed
+  // over for the next one on the path; a file missing or damaged everywhere leaves the
+  // built-in map in use. Either is told in one line on standard error naming the file;
+  // answers whether a file was used.
   static bool Load(const std::string& fileName = kFileName);
   static void Use(const CodePageMap& map);
 

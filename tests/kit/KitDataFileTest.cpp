@@ -189,6 +189,36 @@ TEST_F(KitDataFileTest, DamagedFilesLeaveTheDefaultsWithOneLineNamingTheFile) {
   EXPECT_EQ(KitLanguage::Current().Get(KitLanguage::ERROR_TITLE), "Error");
 }
 
+// As the kit's storage does, a refused file is passed over for the next one on the path.
+TEST_F(KitDataFileTest, ADamagedFileIsPassedOverForTheNextOnThePath) {
+  ScratchDirectory zinc;
+  // Named twice on the path, the directory's file is still tried, and named, once.
+  setenv("ZINC_PATH", (zinc.path.string() + ":" + zinc.path.string()).c_str(), 1);
+  std::vector<std::uint8_t> damaged = isoImage(CodePageMap::BuiltIn());
+  damaged[20] ^= 1;
+  writeBytes(work.path / "iso.dat", damaged);
+  writeBytes(zinc.path / "iso.dat", isoImage(markedMap()));
+  writeBytes(work.path / "i18n.dat", kitDataFile::Wrap("I18N", 1, {1, 0}));  // one language, cut off
+  writeBytes(zinc.path / "i18n.dat", i18nImage({marked("en", "Next on the path")}));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(CodePageMap::Load());
+  EXPECT_TRUE(KitLanguage::Load());
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(markedMapInUse());
+  EXPECT_EQ(KitLanguage::Current().Get(KitLanguage::ERROR_TITLE), "Next on the path");
+  std::string zincIso = (zinc.path / "iso.dat").string(), zincI18n = (zinc.path / "i18n.dat").string();
+  EXPECT_EQ(said, "iso.dat: damaged (its checksum does not match); " + zincIso + " is used instead.\n"
+                  "i18n.dat: damaged (its languages do not fill it); " + zincI18n + " is used instead.\n");
+  // With every copy damaged each is named, on one line, and the defaults are used.
+  writeBytes(zinc.path / "iso.dat", damaged);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(CodePageMap::Load());
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "iso.dat: damaged (its checksum does not match); " + zincIso +
+                      ": damaged (its checksum does not match); the built-in code page 437 is used.\n");
+  EXPECT_EQ(CodePageMap::Current(), CodePageMap::BuiltIn());
+}
+
 TEST_F(KitDataFileTest, WellFramedButMalformedPayloadsAreDamage) {
   struct Case {
     const char* file;
