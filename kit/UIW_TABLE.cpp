@@ -357,3 +357,12 @@ void* UIW_TABLE::Information(INFO_REQUEST request, void* data_, ZIL_OBJECTID obj
       return UIW_WINDOW::Information(request, data_, objectID);
   }
 }
+
+void UIW_TABLE::MinimumSize(int* width, int* height) const {
+  int frame = HasFrame() ? 2 : 0;
+  UIW_TABLE_HEADER* header = ColumnHeader();
+  UIW_TABLE_RECORD* record = Record();
+  int rowHeight = record ? std::max(1, record->relative.Height()) : 1;
+  *width = frame + (Bar(SBF_VERTICAL) ? 1 : 0) + 1;
+  *height = frame + (header ? header->RowHeight() : 0) + rowHeight + (Bar(SBF_HORIZONTAL) ? 1 : 0);
+}

@@ -40,6 +40,8 @@ class UIW_TABLE : public UIW_WINDOW {
                                const UI_ITEM* objectTable, const UI_ITEM* userTable);
 
   void Layout(const UI_REGION& region) override;
+  // One row under the header, one column wide, with the frame and bars: the rest scrolls.
+  void MinimumSize(int* width, int* height) const override;
   void Draw(UI_PAINTER& painter) override;
   bool IsSelectable() const override { return true; }
   bool CursorPosition(int* x, int* y) const override { (void)x; (void)y; return false; }

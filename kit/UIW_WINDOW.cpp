@@ -381,3 +381,26 @@ EVENT_TYPE UIW_WINDOW::HandleMouse(const UI_EVENT& event) {
   }
   return target->Event(event);
 }
+
+void UIW_WINDOW::MinimumSize(int* width, int* height) const {
+  int placedWidth = 0, placedHeight = 0, flowWidth = 0, flowHeight = 0, barsWidth = 0, barsHeight = 0;
+  for (const UI_WINDOW_OBJECT* child : children) {
+    if (!(child->woFlags & WOF_NON_FIELD_REGION)) {
+      placedWidth = std::max(placedWidth, child->relative.left + child->relative.Width());
+      placedHeight = std::max(placedHeight, child->relative.top + std::max(1, child->relative.Height()));
+      continue;
+    }
+    if (auto* bar = dynamic_cast<const UIW_SCROLL_BAR*>(child)) {
+      if (bar->sbFlags & SBF_VERTICAL) barsWidth += 1;
+      else if (bar->sbFlags & SBF_HORIZONTAL) barsHeight += 1;
+      continue;
+    }
+    int childWidth = child->relative.Width(), childHeight = std::max(1, child->relative.Height());
+    if (child->FillsRegion()) child->MinimumSize(&childWidth, &childHeight);
+    flowWidth = std::max(flowWidth, childWidth);
+    flowHeight += childHeight;
+  }
+  int frame = HasFrame() ? 2 : 0;
+  *width = std::max(placedWidth, flowWidth + barsWidth) + frame;
+  *height = std::max(placedHeight, flowHeight + barsHeight) + frame;
+}

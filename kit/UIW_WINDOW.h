@@ -42,6 +42,9 @@ class UIW_WINDOW : public UI_WINDOW_OBJECT {
   const std::string& Title() const { return title; }
 
   void Layout(const UI_REGION& region) override;
+  // What the children need: those placed by hand where they end, the rows and the filling
+  // object of the free area stacked, the scroll bars beside them, and the frame.
+  void MinimumSize(int* width, int* height) const override;
   void Draw(UI_PAINTER& painter) override;
   // Draws only the frame and title of a top-level window (its look changes when another
   // window comes to the front).

@@ -3,6 +3,7 @@
 #include "kit/UI_WINDOW_MANAGER.h"
 
 #include <algorithm>
+#include <string>
 
 #include "kit/UI_CONSOLE_REPORT.h"
 #include "kit/UI_EVENT_MANAGER.h"
@@ -54,6 +55,7 @@ void UI_WINDOW_MANAGER::Subtract(UI_WINDOW_OBJECT* window) {
   windows.remove(window);
   dirtyWindows_.remove(window);
   dirtyFrames_.remove(window);
+  centred_.remove(window);
   if (mainWindow == window) mainWindow = nullptr;
   window->laidOut = false;
   Invalidate();
@@ -61,6 +63,8 @@ void UI_WINDOW_MANAGER::Subtract(UI_WINDOW_OBJECT* window) {
 
 void UI_WINDOW_MANAGER::Center(UI_WINDOW_OBJECT* window) {
   if (!window) return;
+  if (std::find(centred_.begin(), centred_.end(), window) == centred_.end()) centred_.push_back(window);
+  // The size stays as it was made: a screen that grows again shows all of the window.
   int width = window->relative.Width(), height = window->relative.Height();
   int screenWidth = display ? display->width() : 80, screenHeight = display ? display->height() : 25;
   window->relative = UI_REGION::FromSize(std::max(0, (screenWidth - width) / 2),
@@ -71,11 +75,38 @@ void UI_WINDOW_MANAGER::Center(UI_WINDOW_OBJECT* window) {
   }
 }
 
+UI_REGION UI_WINDOW_MANAGER::RegionFor(const UI_WINDOW_OBJECT* window) const {
+  int screenWidth = display ? display->width() : 80, screenHeight = display ? display->height() : 25;
+  if (window == mainWindow) return UI_REGION::FromSize(0, 0, screenWidth, screenHeight);
+  int width = std::min(window->relative.Width(), screenWidth);
+  int height = std::min(window->relative.Height(), screenHeight);
+  int left = window->relative.left, top = window->relative.top;
+  if (std::find(centred_.begin(), centred_.end(), window) != centred_.end()) {
+    left = (screenWidth - width) / 2;
+    top = (screenHeight - height) / 2;
+  }
+  left = std::clamp(left, 0, std::max(0, screenWidth - width));
+  top = std::clamp(top, 0, std::max(0, screenHeight - height));
+  return UI_REGION::FromSize(left, top, width, height);
+}
+
+void UI_WINDOW_MANAGER::MinimumScreen(int* width, int* height) const {
+  *width = *height = 0;
+  if (mainWindow && Contains(mainWindow)) mainWindow->MinimumSize(width, height);
+}
+
+bool UI_WINDOW_MANAGER::ScreenTooSmall() const {
+  if (!display) return false;
+  int width = 0, height = 0;
+  MinimumScreen(&width, &height);
+  return display->width() < width || display->height() < height;
+}
+
 void UI_WINDOW_MANAGER::LayoutWindow(UI_WINDOW_OBJECT* window) {
   if (!window) return;
   UI_REGION before = window->trueRegion;
   bool wasLaidOut = window->laidOut;
-  window->Layout(window->relative);
+  window->Layout(RegionFor(window));
   if (wasLaidOut && before != window->trueRegion) Invalidate();
   else Invalidate(window);
 }
@@ -113,6 +144,7 @@ EVENT_TYPE UI_WINDOW_MANAGER::Event(const UI_EVENT& event) {
       break;
   }
   if (windows.empty()) return EVENT_NO_WINDOW;
+  if ((event.type == E_KEY || event.type == E_MOUSE) && ScreenTooSmall()) return event.type;
   switch (event.type) {
     case EVENT_CLOSE:
       return Close(First());
@@ -186,8 +218,32 @@ void UI_WINDOW_MANAGER::PlaceCursor() {
   }
 }
 
+void UI_WINDOW_MANAGER::ShowScreenTooSmall() {
+  int width = 0, height = 0;
+  MinimumScreen(&width, &height);
+  CellGrid& grid = display->grid;
+  grid.fill(0, 0, grid.width(), grid.height(), Cell{' ', 0x07, ATTR_NONE});
+  std::string line = "The screen must be at least " + std::to_string(width) + "x" + std::to_string(height) +
+                     "; it is " + std::to_string(grid.width()) + "x" + std::to_string(grid.height()) + ".";
+  grid.put(0, 0, line, 0x07);
+  cursorVisible_ = false;
+  display->setCursor(0, 0, false);
+  display->flush();
+  tooSmallShown_ = true;
+}
+
 void UI_WINDOW_MANAGER::Refresh(bool force) {
   if (!display) return;
+  if (ScreenTooSmall()) {
+    if (force || dirty || !tooSmallShown_) ShowScreenTooSmall();
+    dirty = false;
+    return;
+  }
+  if (tooSmallShown_) {
+    // Back at a size that holds the windows: all of them are drawn again.
+    tooSmallShown_ = false;
+    force = true;
+  }
   bool drew = false;
   if (dirty || force) {
     drew = true;
@@ -221,7 +277,7 @@ void UI_WINDOW_MANAGER::DrawWindows(bool force) {
   for (UI_WINDOW_OBJECT* window : windows) {
     UI_REGION before = window->trueRegion;
     bool wasLaidOut = window->laidOut;
-    window->Layout(window->relative);
+    window->Layout(RegionFor(window));
     if (!wasLaidOut || before != window->trueRegion) whole = true;
   }
   CellGrid& grid = display->grid;

@@ -21,7 +21,7 @@ class UI_WINDOW_MANAGER {
   UI_WINDOW_MANAGER& operator+(UI_WINDOW_OBJECT* window) { Add(window); return *this; }
   // Removes the window from the screen without deleting it.
   void Subtract(UI_WINDOW_OBJECT* window);
-  // Centres the window on the screen.
+  // Centres the window on the screen; it stays centred when the screen changes size.
   void Center(UI_WINDOW_OBJECT* window);
   // The window in front, NULL when none.
   UI_WINDOW_OBJECT* First() const { return windows.empty() ? nullptr : windows.front(); }
@@ -47,6 +47,15 @@ class UI_WINDOW_MANAGER {
   void PlaceCursor();
   // Lays out the window on the screen again (after INFO_CHANGED, Add, a resize).
   void LayoutWindow(UI_WINDOW_OBJECT* window);
+  // Where the window stands on the screen as it is now: the main window fills it, a centred
+  // window is centred on it, and a window larger than the screen is moved onto it and cut to
+  // its size, so that no window is drawn beyond the screen's edges.
+  UI_REGION RegionFor(const UI_WINDOW_OBJECT* window) const;
+  // The smallest screen on which the main window's objects fit (0 by 0 without one).
+  void MinimumScreen(int* width, int* height) const;
+  // Below that size the screen shows one line saying the size needed instead of windows
+  // that would lack parts, and keys and clicks go nowhere: nothing the user cannot see acts.
+  bool ScreenTooSmall() const;
 
   UI_DISPLAY* display;
   UI_EVENT_MANAGER* eventManager;
@@ -75,10 +84,13 @@ class UI_WINDOW_MANAGER {
   EVENT_TYPE HandleKey(const UI_EVENT& event);
   EVENT_TYPE HandleMouse(const UI_EVENT& event);
   UI_WINDOW_OBJECT* WindowAt(int x, int y) const;
+  void ShowScreenTooSmall();
   void DrawWindows(bool force);
   std::list<UI_WINDOW_OBJECT*> dirtyWindows_;
   std::list<UI_WINDOW_OBJECT*> dirtyFrames_;  // windows whose frame alone changed
   int cursorX_ = -1, cursorY_ = -1;
   bool cursorVisible_ = false;
   bool cursorMoved_ = false;
+  std::list<const UI_WINDOW_OBJECT*> centred_;
+  bool tooSmallShown_ = false;
 };

@@ -285,7 +285,8 @@ void UI_WINDOW_OBJECT::Invalidate() {
 void UI_WINDOW_OBJECT::RedrawNow() {
   if (!windowManager || !display || !IsOnScreen()) return;
   UI_WINDOW_OBJECT* top = TopWindow();
-  if (windowManager->dirty || !laidOut || top != windowManager->First() || top->drawFailed) {
+  if (windowManager->dirty || !laidOut || top != windowManager->First() || top->drawFailed ||
+      windowManager->ScreenTooSmall()) {
     windowManager->Invalidate(top);
     windowManager->Refresh();
     return;

@@ -124,6 +124,12 @@ class UI_WINDOW_OBJECT {
 
   // Layout and drawing. Layout places the object in the region that its parent gives it.
   virtual void Layout(const UI_REGION& region);
+  // The smallest size at which the object shows what it holds: by default the size it was
+  // given; windows and tables, which grow with the space they get, answer less.
+  virtual void MinimumSize(int* width, int* height) const {
+    *width = relative.Width();
+    *height = relative.Height();
+  }
   virtual void Draw(UI_PAINTER& painter);
   // Draws the object with a painter of its own that carries the object's logical font, so
   // the cells it writes say which font drew them; parents draw their children through it.

@@ -9,10 +9,41 @@
 #include <memory>
 #include <string>
 
+#include "app/ControlFiles.h"
+#include "app/ControlWindow.h"
+#include "engine/d4all.h"
+#include "support/Database.h"
 #include "tests/app/PacketBuilder.h"
 #include "tests/kit/terminal/TmuxSession.h"
 
 namespace {
+
+// The control tables as the first start leaves them, with systems SYS101 and on.
+void makeSystems(const std::filesystem::path& directory, int count) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+  {
+    Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
+    Database settingsTable(SETTINGS_TABLE_NAME, Database::defaultSettings());
+    ControlFiles files(&systemTable, &settingsTable, nullptr);
+    files.prepare();
+    for (int i = 1; i <= count; ++i) {
+      d4appendStart(systemTable.data, 0);
+      d4blank(systemTable.data);
+      systemTable.field("SYSTEM").assign("SYS" + std::to_string(100 + i));
+      systemTable.field("BPS").assign("2400");
+      d4append(systemTable.data);
+    }
+    systemTable.close();
+  }
+  std::filesystem::current_path(previous);
+}
+
+int systemRows(const std::string& screen) {
+  int rows = 0;
+  for (std::size_t at = screen.find("SYS1"); at != std::string::npos; at = screen.find("SYS1", at + 1)) ++rows;
+  return rows;
+}
 
 class TovTerminalTest : public ::testing::Test {
  protected:
@@ -130,6 +161,25 @@ TEST_F(TovTerminalTest, AFailedImportsEngineReportIsShownInsideTheDisplayAndLeav
   EXPECT_EQ(after.find("Error Number"), std::string::npos) << after;
   EXPECT_EQ(after.find("Press a key"), std::string::npos) << after;
   EXPECT_EQ(after.find("Offline File Requests"), std::string::npos) << after;
+}
+
+TEST_F(TovTerminalTest, ResizeTo132x50ShowsATallerList) {
+  makeSystems(directory, 100);
+  start();
+  ASSERT_TRUE(session->waitFor([](const std::string& screen) { return systemRows(screen) == 19; }))
+      << session->lastScreen();
+  session->resize(132, 50);
+  ASSERT_TRUE(session->waitFor([](const std::string& screen) { return systemRows(screen) == 44; }))
+      << session->lastScreen();
+  // The window's frame follows: its title centred on 132 columns, its corner on the 50th row.
+  const std::string screen = session->lastScreen();
+  EXPECT_EQ(screen.find("\u2554"), 0u) << screen;
+  EXPECT_NE(screen.find("TOV v1.0 - Offline File Requests"), std::string::npos);
+  std::size_t lastRow = 0;
+  for (int row = 0; row < 49; ++row) lastRow = screen.find('\n', lastRow) + 1;
+  EXPECT_EQ(screen.compare(lastRow, 3, "\u255A"), 0) << screen;
+  session->keys({"C-c"});
+  EXPECT_TRUE(session->waitForText("tov-ended-0")) << session->lastScreen();
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ TEST(KitDemoTest, RunsTheTestWindowFromTheResourceFile) {
       {[](HeadlessDisplay& d) { d.pushKey(KEY_TAB); d.pushKey(KEY_ENTER); }, "Event 10001 from POST_BUTTON"},
       {[](HeadlessDisplay& d) { d.pushKey('m', MOD_ALT); }, "Is this a message window?"},
       {[](HeadlessDisplay& d) { d.pushKey('y', MOD_ALT); }, "Message answered -2998"},
-      {[](HeadlessDisplay& d) { d.pushMouse(30, 10); }, "Current row 3"},
+      // The main window fills the screen from its corner: the table's third row is at row 9.
+      {[](HeadlessDisplay& d) { d.pushMouse(28, 9); }, "Current row 3"},
       {[](HeadlessDisplay& d) { d.pushKey(KEY_END_KEY); }, "Row 10000"},
       {[](HeadlessDisplay& d) { d.pushKey(KEY_ENTER); }, "Selected row 10000"},
       {[](HeadlessDisplay& d) { d.pushKey('e', MOD_ALT); }, "no %s format"},
