@@ -1,7 +1,8 @@
 // The real tov binary in a real terminal: started with /t under tmux in an empty directory,
 // it makes its control tables, says that no systems are defined, opens the exit window on
 // Esc, and ends with the shell back when the exit window's Exit is chosen; a failed import's
-// engine report is shown inside the display, and the terminal is clean after the end.
+// engine report is shown inside the display, and the terminal is clean after the end, a
+// vt100 too; a resize to 132x50 shows a taller list.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
