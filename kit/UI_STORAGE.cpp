@@ -331,7 +331,10 @@ std::vector<std::string> UI_STORAGE::SearchDirectories(const std::string& fileNa
     while (start <= list.size()) {
       std::size_t end = list.find_first_of(":;", start);
       if (end == std::string::npos) end = list.size();
-      if (end > start) directories.push_back(list.substr(start, end - start));
+      std::string directory = list.substr(start, end - start);
+      // A directory listed twice is searched once.
+      bool listed = std::find(directories.begin(), directories.end(), directory) != directories.end();
+      if (end > start && !listed) directories.push_back(directory);
       start = end + 1;
     }
   }

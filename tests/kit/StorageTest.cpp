@@ -540,4 +540,10 @@ TEST(StorageChecksumTest, SavedFileReadsBackAndAFileNamedWithItsDirectoryIsNotSe
   EXPECT_FALSE(UI_STORAGE((work.path / "kit.dat").string()).IsValid());
   EXPECT_EQ(UI_STORAGE::SearchDirectories((work.path / "kit.dat").string()),
             std::vector<std::string>{work.path.string()});
+  setenv("PATH", (zinc.path.string() + ":/usr/bin::/usr/bin").c_str(), 1);
+  std::vector<std::string> directories = UI_STORAGE::SearchDirectories("kit.dat");
+  ASSERT_EQ(directories.size(), 4u);
+  EXPECT_EQ(directories[0], ".");
+  EXPECT_EQ(directories[2], zinc.path.string());
+  EXPECT_EQ(directories[3], "/usr/bin");
 }
