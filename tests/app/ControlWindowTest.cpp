@@ -132,6 +132,38 @@ TEST_F(ControlWindowTest, EnterOnAnUpperLevelDescendsIntoTheCurrentRow) {
   EXPECT_NE(display->findLine("Games of BBS"), -1);
 }
 
+TEST_F(ControlWindowTest, AButtonPressedByItsLetterOrTheMouseLeavesTheFocusOnTheList) {
+  // Alt+A, Esc, Enter: the About window comes and goes, and Enter opens the system.
+  struct Case {
+    const char* what;
+    bool byMouse;
+  } cases[] = {{"Alt+A", false}, {"a click on About", true}};
+  for (const Case& c : cases) {
+    makeSystems({"NET", "BBS"});
+    makeAreas("BBS", {{"GAMES", "Games of BBS"}});
+    send(CONTROL_START);
+    pressKey(KEY_DOWN_ARROW);
+    run();
+    if (c.byMouse) {
+      auto* about = static_cast<UI_WINDOW_OBJECT*>(window->Get("ABOUT_BUTTON"));
+      ASSERT_NE(about, nullptr);
+      display->pushMouse(about->trueRegion.left + 1, about->trueRegion.top);
+    } else {
+      pressKey('a', MOD_ALT);
+    }
+    run();
+    EXPECT_NE(display->findLine("About TOV"), -1) << c.what;
+    pressKey(KEY_ESCAPE);
+    pressKey(KEY_ENTER);
+    run();
+    EXPECT_EQ(window->current, window->browseTable) << c.what;
+    EXPECT_EQ(window->level, LEVEL_AREAS) << c.what;
+    EXPECT_EQ(display->findLine("About TOV"), -1) << c.what;
+    EXPECT_NE(display->findLine("Games of BBS"), -1) << c.what;
+    send(CONTROL_PREVIOUS);
+  }
+}
+
 struct LimitCase {
   int records;
   bool shown;

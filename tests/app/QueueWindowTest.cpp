@@ -154,6 +154,24 @@ TEST_F(QueueWindowTest, ListsOneQueueButtonPerQueueFileInDirectoryOrder) {
   EXPECT_TRUE(buttons(fileList(window)).empty());
 }
 
+TEST_F(QueueWindowTest, TabStopsOnlyOnTheListsTheFileFieldAndTheButtons) {
+  QueueWindow* window = openWindow();
+  std::vector<std::string> stops;
+  for (int i = 0; i < 7; ++i) {
+    if (i > 0) {
+      UI_EVENT tab(E_KEY);
+      tab.input.type = InputEvent::KEY;
+      tab.input.key = KEY_TAB;
+      windows()->Event(tab);
+    }
+    ASSERT_NE(window->current, nullptr);
+    stops.push_back(window->current->stringID);
+  }
+  EXPECT_EQ(stops, (std::vector<std::string>{"QUEUE_VT_LIST", "FNAME_VT_LIST", "FNAME_STRING",
+                                             "REMOVE_BUTTON", "DELETE_BUTTON", "CLOSE_BUTTON",
+                                             "QUEUE_VT_LIST"}));
+}
+
 TEST_F(QueueWindowTest, ShowsTheFilesTotalsAndEstimatesAtItsSystemsRate) {
   addSystem("NET", "  2400", "   1000000", "   60");
   writeQueue("NET.REQ", {{"FILE1.ZIP", "  60"}, {"A&B.ZIP", "  40"}});
