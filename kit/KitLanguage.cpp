@@ -10,10 +10,20 @@
 namespace {
 
 constexpr const char* kKeys[KitLanguage::TEXT_COUNT] = {
-    "OK_BUTTON", "YES_BUTTON", "NO_BUTTON", "CANCEL_BUTTON", "ERROR_TITLE", "DATE", "SHORT_DATE",
+    "OK_BUTTON", "YES_BUTTON", "NO_BUTTON",    "CANCEL_BUTTON", "ERROR_TITLE",
+    "DATE",      "SHORT_DATE", "NOT_A_DATE",   "NOT_A_NUMBER",  "OUTSIDE_RANGE",
 };
 constexpr const char* kEnglishTexts[KitLanguage::TEXT_COUNT] = {
-    "&OK", "&Yes", "&No", "&Cancel", "Error", "MM/DD/YYYY", "MM/DD/YY",
+    "&OK",
+    "&Yes",
+    "&No",
+    "&Cancel",
+    "Error",
+    "MM/DD/YYYY",
+    "MM/DD/YY",
+    "\"%1\" is not a date. Type one as %2.",
+    "\"%1\" is not a whole number. Type one in the range %2.",
+    "%1 is outside the range %2.",
 };
 
 std::string lower(std::string text) {
@@ -71,6 +81,20 @@ KitLanguage KitLanguage::Choose(const std::vector<KitLanguage>& languages, const
     chosen = findLanguage(languages, wanted.substr(0, cut));
   if (!chosen) chosen = findLanguage(languages, kEnglish);
   return chosen ? *chosen : English();
+}
+
+std::string KitLanguage::Fill(Text text, const std::string& first,
+                              const std::string& second) const {
+  const std::string& pattern = texts_[text];
+  std::string filled;
+  for (std::size_t at = 0; at < pattern.size(); ++at) {
+    if (pattern[at] == '%' && at + 1 < pattern.size() && (pattern[at + 1] == '1' || pattern[at + 1] == '2')) {
+      filled += pattern[++at] == '1' ? first : second;
+      continue;
+    }
+    filled += pattern[at];
+  }
+  return filled;
 }
 
 bool KitLanguage::Load(const std::string& fileName) {

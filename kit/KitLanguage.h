@@ -27,6 +27,10 @@ class KitLanguage {
     ERROR_TITLE,    // "Error", the title of the error report
     DATE,           // "MM/DD/YYYY": DD, MM, YYYY and YY stand for the date's parts
     SHORT_DATE,     // "MM/DD/YY", the date with a two-digit year
+    // A field's refusal of what was typed; %1 and %2 stand for the parts Fill puts in.
+    NOT_A_DATE,     // "\"%1\" is not a date. Type one as %2." (the text, the date format)
+    NOT_A_NUMBER,   // "\"%1\" is not a whole number. Type one in the range %2."
+    OUTSIDE_RANGE,  // "%1 is outside the range %2." (the value, the range)
     TEXT_COUNT
   };
   static constexpr const char* kFileName = "i18n.dat";
@@ -54,6 +58,9 @@ class KitLanguage {
   static KitLanguage Choose(const std::vector<KitLanguage>& languages, const char* zincLang);
 
   const std::string& Get(Text text) const { return texts_[text]; }
+  // The text with %1 and %2 replaced by the values, which go in as they stand: a '%' in a
+  // value (a typed text) is never read as another placeholder.
+  std::string Fill(Text text, const std::string& first, const std::string& second) const;
   void Set(Text text, std::string value) { texts_[text] = std::move(value); }
 
   static std::vector<std::uint8_t> Payload(const std::vector<KitLanguage>& languages);

@@ -121,10 +121,21 @@ std::string ZIL_DATE_TIME::Format(const std::string& pattern) const {
   return text;
 }
 
-std::string ZIL_DATE_TIME::Pattern(UIF_FLAGS dtFlags) {
+namespace {
+
+std::string patternIn(const KitLanguage& language, UIF_FLAGS dtFlags) {
   if (dtFlags & DTF_ISO) return "YYYY-MM-DD";
-  const KitLanguage& language = KitLanguage::Current();
   return language.Get(dtFlags & DTF_SHORT_YEAR ? KitLanguage::SHORT_DATE : KitLanguage::DATE);
+}
+
+}  // namespace
+
+std::string ZIL_DATE_TIME::Pattern(UIF_FLAGS dtFlags) {
+  return patternIn(KitLanguage::Current(), dtFlags);
+}
+
+std::string ZIL_DATE_TIME::RangePattern(UIF_FLAGS dtFlags) {
+  return patternIn(KitLanguage::English(), dtFlags);
 }
 
 UIW_DATE::UIW_DATE(int left, int top, int width, ZIL_DATE_TIME* date_, const char* range_,
@@ -183,9 +194,9 @@ void UIW_DATE::DataSet(ZIL_DATE_TIME* newDate) {
 bool UIW_DATE::InRange(const ZIL_DATE_TIME& candidate) const {
   std::vector<FieldRangePart> parts = SplitFieldRange(range);
   if (parts.empty()) return true;
-  std::string pattern = ZIL_DATE_TIME::Pattern(dtFlags);
+  std::string pattern = ZIL_DATE_TIME::RangePattern(dtFlags);
   for (const FieldRangePart& part : parts) {
-    // A bound that is no date in the field's form sets no limit.
+    // A bound that is no date in the range's form sets no limit.
     ZIL_DATE_TIME low, high;
     if (low.Parse(part.low, pattern) && dayKey(candidate) < dayKey(low)) continue;
     if (high.Parse(part.high, pattern) && dayKey(candidate) > dayKey(high)) continue;
@@ -202,9 +213,9 @@ bool UIW_DATE::Validate() {
   ZIL_DATE_TIME candidate;
   // An emptied field holds no date, as a blank date field of a table does.
   if (!typed.empty() && !candidate.Parse(typed, ZIL_DATE_TIME::Pattern(dtFlags)))
-    return Refuse("\"" + text + "\" is not a date. Type one as " + ZIL_DATE_TIME::Pattern(dtFlags) + ".");
+    return Refuse(KitLanguage::Current().Fill(KitLanguage::NOT_A_DATE, text, ZIL_DATE_TIME::Pattern(dtFlags)));
   if (!typed.empty() && !InRange(candidate))
-    return Refuse(typed + " is outside the range " + range + ".");
+    return Refuse(KitLanguage::Current().Fill(KitLanguage::OUTSIDE_RANGE, typed, range));
   date = candidate;
   ReplaceText(date.Text(dtFlags));
   return true;

@@ -33,6 +33,10 @@ class ZIL_DATE_TIME {
   // The pattern that the flags choose: the one place a date's shown form is decided, for
   // showing a date and for reading one typed.
   static std::string Pattern(UIF_FLAGS dtFlags);
+  // The form a range's bounds are written in, whatever the language: the built-in English
+  // one of the flags (MM/DD/YYYY, MM/DD/YY, YYYY-MM-DD), since a range is stored with the
+  // field and must mean the same days to every user.
+  static std::string RangePattern(UIF_FLAGS dtFlags);
   // Reads a date typed in the pattern: its numbers in the pattern's order, apart by any of the
   // pattern's separators; a day or month of one or two digits, a year of four (or of two, in
   // the 1900s, as the program's dates take a two-digit year). False, leaving the date as it

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/FieldRange.h"
+#include "kit/KitLanguage.h"
 
 UIW_INTEGER::UIW_INTEGER(int left, int top, int width, int* value_, const char* range_,
                          UIF_FLAGS nmFlags_, UIF_FLAGS woFlags_, USER_FUNCTION userFunction_)
@@ -104,9 +105,9 @@ bool UIW_INTEGER::Validate() {
   typed.erase(typed.find_last_not_of(' ') + 1);
   long long number = 0;
   if (!parseWhole(typed, &number))
-    return Refuse("\"" + text + "\" is not a whole number. Type one in the range " + RangeText() + ".");
+    return Refuse(KitLanguage::Current().Fill(KitLanguage::NOT_A_NUMBER, text, RangeText()));
   if (!InRange(number))
-    return Refuse(std::to_string(number) + " is outside the range " + RangeText() + ".");
+    return Refuse(KitLanguage::Current().Fill(KitLanguage::OUTSIDE_RANGE, std::to_string(number), RangeText()));
   value = static_cast<int>(number);
   ReplaceText(std::to_string(value));
   return true;

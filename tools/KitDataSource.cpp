@@ -148,6 +148,15 @@ void checkDatePattern(const std::string& pattern, bool shortYear, int line) {
                          : "a date needs DD, MM and YYYY once each");
 }
 
+// A text with placeholders holds each of %1 and %2 once, so nothing Fill puts in is lost.
+void checkPlaceholders(const std::string& text, int line) {
+  for (const char* placeholder : {"%1", "%2"}) {
+    std::size_t at = text.find(placeholder);
+    if (at == std::string::npos || text.find(placeholder, at + 2) != std::string::npos)
+      fail(line, "the text needs %1 and %2 once each");
+  }
+}
+
 void checkLanguage(const KitLanguage& language, const std::array<int, KitLanguage::TEXT_COUNT>& given,
                    int endLine) {
   for (int t = 0; t < KitLanguage::TEXT_COUNT; ++t)
@@ -162,6 +171,8 @@ void checkLanguage(const KitLanguage& language, const std::array<int, KitLanguag
   }
   checkDatePattern(language.Get(KitLanguage::DATE), false, given[KitLanguage::DATE]);
   checkDatePattern(language.Get(KitLanguage::SHORT_DATE), true, given[KitLanguage::SHORT_DATE]);
+  for (int t = KitLanguage::NOT_A_DATE; t <= KitLanguage::OUTSIDE_RANGE; ++t)
+    checkPlaceholders(language.Get(static_cast<KitLanguage::Text>(t)), given[t]);
 }
 
 void parseLanguages(const std::string& source, std::vector<KitLanguage>* languages) {

@@ -13,7 +13,8 @@
 //   end
 // Each language gives every key of KitLanguage::KeyOf once; English ("en") must be there.
 // Button labels carry one hot key each ('&' before it), distinct within a language; DATE holds
-// DD, MM and YYYY once each, SHORT_DATE DD, MM and YY. Texts take the escapes \" and \\.
+// DD, MM and YYYY once each, SHORT_DATE DD, MM and YY; the refusals (NOT_A_DATE and the others)
+// hold %1 and %2 once each. Texts take the escapes \" and \\.
 #pragma once
 
 #include <string>

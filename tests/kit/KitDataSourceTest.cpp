@@ -40,6 +40,9 @@ const char* const kGerman = R"(language en English
   ERROR_TITLE "Error"
   DATE "MM/DD/YYYY"
   SHORT_DATE "MM/DD/YY"
+  NOT_A_DATE "\"%1\" is not a date. Type one as %2."
+  NOT_A_NUMBER "\"%1\" is not a whole number. Type one in the range %2."
+  OUTSIDE_RANGE "%1 is outside the range %2."
 end
 )";
 
@@ -69,6 +72,9 @@ TEST(KitDataSourceTest, TheShippedLanguagesAreEnglishAndGerman) {
       {KitLanguage::NO_BUTTON, "&Nein"},       {KitLanguage::CANCEL_BUTTON, "&Abbrechen"},
       {KitLanguage::ERROR_TITLE, "Fehler"},    {KitLanguage::DATE, "DD.MM.YYYY"},
       {KitLanguage::SHORT_DATE, "DD.MM.YY"},
+      {KitLanguage::NOT_A_DATE, "\"%1\" ist kein Datum. Bitte als %2 eingeben."},
+      {KitLanguage::NOT_A_NUMBER, "\"%1\" ist keine ganze Zahl. Bitte eine Zahl im Bereich %2 eingeben."},
+      {KitLanguage::OUTSIDE_RANGE, "%1 liegt au\xE1" "erhalb des Bereichs %2."},  // sharp s in code page 437
   };
   for (const auto& [text, expected] : texts) EXPECT_EQ(german.Get(text), expected) << KitLanguage::KeyOf(text);
 }
@@ -116,7 +122,8 @@ TEST(KitDataSourceTest, LanguageTextsAreCodePage437FromUtf8) {
   std::string source = std::string(kGerman) +
                        "language fr Fran\xC3\xA7" "ais\n  OK_BUTTON \"&D'accord\"\n  YES_BUTTON \"&Oui\"\n"
                        "  NO_BUTTON \"&Non\"\n  CANCEL_BUTTON \"&Annuler\"\n  ERROR_TITLE \"Erreur \\\"\xC3\xA9\\\\\"\n"
-                       "  DATE \"DD/MM/YYYY\"\n  SHORT_DATE \"DD/MM/YY\"\nend\n";
+                       "  DATE \"DD/MM/YYYY\"\n  SHORT_DATE \"DD/MM/YY\"\n  NOT_A_DATE \"%1 %2\"\n"
+                       "  NOT_A_NUMBER \"%1 %2\"\n  OUTSIDE_RANGE \"%2 %1\"\nend\n";
   ASSERT_TRUE(compileLanguageSource(source, &languages, &error)) << error;
   ASSERT_EQ(languages.size(), 2u);
   EXPECT_EQ(languages[1].name, "Fran\x87" "ais");
@@ -137,12 +144,12 @@ TEST(KitDataSourceTest, MalformedLanguagesAreRefusedWithTheirLine) {
   const Case cases[] = {
       {"  OK_BUTTON \"&OK\"\n", "line 1: expected: language CODE NAME"},
       {"language en\nend\n", "line 1: expected: language CODE NAME"},
-      {with("end\n", ""), "line 8: language en has no end"},
-      {with("end\n", "language de Deutsch\n"), "line 9: language en has no end"},
-      {std::string(kGerman) + kGerman, "line 10: language en given twice"},
-      {with("  DATE \"MM/DD/YYYY\"\n", ""), "line 8: language en lacks DATE"},
-      {with("", "  COLOUR \"red\"\n"), "line 9: no such text: COLOUR"},
-      {with("", "  DATE \"MM/DD/YYYY\"\n"), "line 9: DATE given twice"},
+      {with("end\n", ""), "line 11: language en has no end"},
+      {with("end\n", "language de Deutsch\n"), "line 12: language en has no end"},
+      {std::string(kGerman) + kGerman, "line 13: language en given twice"},
+      {with("  DATE \"MM/DD/YYYY\"\n", ""), "line 11: language en lacks DATE"},
+      {with("", "  COLOUR \"red\"\n"), "line 12: no such text: COLOUR"},
+      {with("", "  DATE \"MM/DD/YYYY\"\n"), "line 12: DATE given twice"},
       {with("\"&OK\"", "&OK"), "line 2: expected a text in double quotes"},
       {with("\"&OK\"", "\"&OK"), "line 2: the text has no closing quote"},
       {with("\"&OK\"", "\"&OK\\n\""), "line 2: only \\\" and \\\\ are escapes"},
@@ -156,6 +163,8 @@ TEST(KitDataSourceTest, MalformedLanguagesAreRefusedWithTheirLine) {
       {with("MM/DD/YYYY", "MM/DD/YY"), "line 7: a date needs DD, MM and YYYY once each"},
       {with("MM/DD/YYYY", "DD/DD/YYYY"), "line 7: a date needs DD, MM and YYYY once each"},
       {with("MM/DD/YY\"", "MM/DD/YYYY\""), "line 8: a short date needs DD, MM and YY once each"},
+      {with("Type one as %2.", "Type one as %1."), "line 9: the text needs %1 and %2 once each"},
+      {with("outside the range %2.", "outside the range."), "line 11: the text needs %1 and %2 once each"},
       {"", "line 0: English (en) is missing"},
   };
   for (const Case& c : cases) {

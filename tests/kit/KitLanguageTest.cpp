@@ -10,6 +10,15 @@
 
 namespace {
 
+class RecordingErrors : public UI_ERROR_SYSTEM {
+ public:
+  EVENT_TYPE ReportError(UI_WINDOW_MANAGER*, int, const char* text) override {
+    reports.emplace_back(text ? text : "");
+    return 0;
+  }
+  std::vector<std::string> reports;
+};
+
 // Each test reads the built i18n.dat through ZINC_PATH, from an empty current directory.
 class KitLanguageTest : public KitFixture {
  protected:
@@ -159,6 +168,51 @@ TEST_F(KitLanguageTest, DateFieldShowsTheLanguagesDateFormat) {
     UIW_DATE date(0, 0, 12, &day, "", c.flags);
     EXPECT_EQ(date.DataGet(), c.text) << c.pattern;
   }
+}
+
+// Typed entry reads the language's form and refuses in the language; a range keeps the one
+// form it is stored in, so it means the same days whatever the language.
+TEST_F(KitLanguageTest, TypedEntryTakesTheLanguagesFormAndRefusesInIt) {
+  loadWith("de");
+  RecordingErrors errors;
+  UI_WINDOW_OBJECT::errorSystem = &errors;
+  auto* window = new UIW_WINDOW(0, 0, 60, 10);
+  ZIL_DATE_TIME day;
+  day.Import(1995, 6, 1);
+  auto* date = new UIW_DATE(1, 1, 12, &day, "01/01/1990..12/31/1999");
+  int five = 5;
+  auto* number = new UIW_INTEGER(1, 2, 12, &five, "1..10");
+  window->Add(date);
+  window->Add(number);
+  windows()->Add(window);
+  EXPECT_EQ(date->DataGet(), "01.06.1995");
+  struct Case {
+    UIW_STRING* field;
+    const char* typed;
+    const char* shown;    // the field's text afterwards (after Esc when refused)
+    const char* refusal;  // "" when taken
+  };
+  const Case cases[] = {
+      {date, "31.12.1995", "31.12.1995", ""},
+      {date, "31.02.1995", "31.12.1995", "\"31.02.1995\" ist kein Datum. Bitte als DD.MM.YYYY eingeben."},
+      {date, "01.01.2000", "31.12.1995", "01.01.2000 liegt au\xE1" "erhalb des Bereichs 01/01/1990..12/31/1999."},
+      {number, "7", "7", ""},
+      {number, "42", "7", "42 liegt au\xE1" "erhalb des Bereichs 1..10."},
+      {number, "-", "7", "\"-\" ist keine ganze Zahl. Bitte eine Zahl im Bereich 1..10 eingeben."},
+  };
+  for (const Case& c : cases) {
+    window->SetCurrent(c.field == date ? static_cast<UI_WINDOW_OBJECT*>(number) : date);
+    window->SetCurrent(c.field);
+    errors.reports.clear();
+    for (const char* k = c.typed; *k; ++k) windows()->Event(key(static_cast<unsigned char>(*k)));
+    windows()->Event(key(KEY_TAB));
+    std::vector<std::string> expected;
+    if (*c.refusal) expected.push_back(c.refusal);
+    EXPECT_EQ(errors.reports, expected) << c.typed;
+    if (*c.refusal) windows()->Event(key(KEY_ESCAPE));
+    EXPECT_EQ(c.field->DataGet(), c.shown) << c.typed;
+  }
+  UI_WINDOW_OBJECT::errorSystem = nullptr;
 }
 
 TEST_F(KitLanguageTest, DateFormatsAnyPatternAndNoDateAsBlank) {
