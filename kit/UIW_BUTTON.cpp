@@ -139,6 +139,8 @@ void UIW_BUTTON::Draw(UI_PAINTER& painter) {
   auto* list = dynamic_cast<UIW_VT_LIST*>(parent);
   bool focused = IsFocused();
   std::uint8_t colour, hotColour;
+  // A button standing alone is raised until it is pressed; a list item or a table cell is not.
+  std::uint8_t face = 0;
   int x = trueRegion.left;
   if (list) {
     bool currentItem = list->current == this;
@@ -153,7 +155,8 @@ void UIW_BUTTON::Draw(UI_PAINTER& painter) {
     else colour = focused ? kitColour::BUTTON_CURRENT : kitColour::BUTTON;
     hotColour = focused ? kitColour::BUTTON_CURRENT_HOTKEY : kitColour::BUTTON_HOTKEY;
     if (painter.rowColour || (woStatus & WOS_SELECTED)) hotColour = colour;
-    painter.Fill(UI_REGION{trueRegion.left, trueRegion.top, trueRegion.right, trueRegion.top}, ' ', colour);
+    else face = ATTR_RAISED;
+    painter.Fill(UI_REGION{trueRegion.left, trueRegion.top, trueRegion.right, trueRegion.top}, ' ', colour, face);
     int labelWidth = static_cast<int>(label_.size());
     if ((woFlags & WOF_JUSTIFY_CENTER) && labelWidth < width) x += (width - labelWidth) / 2;
     else if ((woFlags & WOF_JUSTIFY_RIGHT) && labelWidth < width) x += width - labelWidth;
@@ -169,7 +172,7 @@ void UIW_BUTTON::Draw(UI_PAINTER& painter) {
     }
     if (x + column > trueRegion.right) break;
     painter.Put(x + column, trueRegion.top, static_cast<unsigned char>(text[i]), hot ? hotColour : colour,
-                hot ? ATTR_UNDERLINE : 0);
+                static_cast<std::uint8_t>((hot ? ATTR_UNDERLINE : 0) | face));
     ++column;
   }
 }

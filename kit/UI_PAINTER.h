@@ -93,10 +93,10 @@ class UI_PAINTER {
     if (maxWidth >= 0 && n > maxWidth) n = maxWidth;
     for (int i = 0; i < n; ++i) Put(x + i, y, static_cast<unsigned char>(text[i]), colour, attr);
   }
-  void Fill(const UI_REGION& region, unsigned char ch, std::uint8_t colour) {
+  void Fill(const UI_REGION& region, unsigned char ch, std::uint8_t colour, std::uint8_t attr = 0) {
     UI_REGION r = region.Intersect(clip_);
     for (int y = r.top; y <= r.bottom; ++y)
-      for (int x = r.left; x <= r.right; ++x) gridp_->at(x, y) = Cell{ch, colour, 0, font};
+      for (int x = r.left; x <= r.right; ++x) gridp_->at(x, y) = Cell{ch, colour, attr, font};
   }
   void Frame(const UI_REGION& region, std::uint8_t colour, bool doubleLine) {
     if (region.Width() < 2 || region.Height() < 2) return;

@@ -76,11 +76,20 @@ int GraphicsCanvas::draw(const CellGrid& grid, const LogicalFont* table, int tab
       any = any || changed[static_cast<size_t>(x)];
     }
     if (!any) continue;
+    // A raised cell's edges depend on whether its neighbours are raised too.
+    std::vector<bool> stale = changed;
+    for (int x = 0; x < grid.width(); ++x) {
+      if (!(grid.at(x, y).attr & ATTR_RAISED) && !(drawn_.at(x, y).attr & ATTR_RAISED)) continue;
+      if ((x > 0 && changed[static_cast<size_t>(x - 1)]) ||
+          (x + 1 < grid.width() && changed[static_cast<size_t>(x + 1)]))
+        stale[static_cast<size_t>(x)] = true;
+    }
     std::vector<CellRun> runs = rowRuns(grid, y, table, tableSize);
-    for (const CellRun& run : runsToDraw(drawnRuns_[static_cast<size_t>(y)], runs, changed)) {
+    for (const CellRun& run : runsToDraw(drawnRuns_[static_cast<size_t>(y)], runs, stale)) {
       if (run.proportional && proportional_) drawProportional(grid, y, run);
       else
         for (int x = run.start; x < run.start + run.length; ++x) drawFixed(grid, x, y);
+      for (int x = run.start; x < run.start + run.length; ++x) drawBevel(grid, x, y);
       cells += run.length;
     }
     for (int x = 0; x < grid.width(); ++x) drawn_.at(x, y) = grid.at(x, y);
@@ -129,6 +138,24 @@ void GraphicsCanvas::drawGlyph(unsigned char ch, const SDL_Rect& box, int foregr
   SDL_BlitScaled(glyph, nullptr, surface_, &target);
   SDL_SetClipRect(surface_, nullptr);
   SDL_FreeSurface(glyph);
+}
+
+void GraphicsCanvas::drawBevel(const CellGrid& grid, int x, int y) {
+  if (!(grid.at(x, y).attr & ATTR_RAISED)) return;
+  SDL_Rect box = cellRect(x, y);
+  std::uint32_t light = SDL_MapRGB(surface_->format, 0xFF, 0xFF, 0xFF);
+  std::uint32_t dark = SDL_MapRGB(surface_->format, 0x00, 0x00, 0x00);
+  SDL_Rect top{box.x, box.y, box.w, 1}, bottom{box.x, box.y + box.h - 1, box.w, 1};
+  SDL_FillRect(surface_, &top, light);
+  SDL_FillRect(surface_, &bottom, dark);
+  if (x == 0 || !(grid.at(x - 1, y).attr & ATTR_RAISED)) {
+    SDL_Rect left{box.x, box.y, 1, box.h - 1};
+    SDL_FillRect(surface_, &left, light);
+  }
+  if (x + 1 >= grid.width() || !(grid.at(x + 1, y).attr & ATTR_RAISED)) {
+    SDL_Rect right{box.x + box.w - 1, box.y + 1, 1, box.h - 1};
+    SDL_FillRect(surface_, &right, dark);
+  }
 }
 
 std::string GraphicsCanvas::runText(const CellGrid& grid, int y, const CellRun& run, int stop) const {

@@ -43,6 +43,8 @@ class GraphicsCanvas {
   void fillRect(const SDL_Rect& rect, int colour);
   void drawFixed(const CellGrid& grid, int x, int y);
   void drawGlyph(unsigned char ch, const SDL_Rect& box, int foreground);
+  // The light top and left, dark bottom and right edges of a run of raised cells.
+  void drawBevel(const CellGrid& grid, int x, int y);
   void drawProportional(const CellGrid& grid, int y, const CellRun& run);
   // The proportional text of a run as UTF-8, up to (not including) cell stop.
   std::string runText(const CellGrid& grid, int y, const CellRun& run, int stop) const;

@@ -25,6 +25,9 @@ enum CellAttr : std::uint8_t {
   ATTR_BOLD = 0x01,
   ATTR_REVERSE = 0x02,
   ATTR_UNDERLINE = 0x04,
+  // The face of a button: the graphics display draws it raised (a bevel), the text display
+  // as the plain cell.
+  ATTR_RAISED = 0x08,
 };
 
 // The PC colours, as the colour nibbles use them.

@@ -122,6 +122,26 @@ TEST_F(GraphicsCanvasTest, ProportionalTextStaysInItsCellsAndOnlyChangesAreDrawn
   EXPECT_EQ(canvas.draw(grid, fixed.entries, 4), 20);
 }
 
+TEST_F(GraphicsCanvasTest, RaisedCellsHaveOneBevelAroundTheirRun) {
+  GraphicsCanvas canvas(fonts.fixed, fonts.proportional, 8, 16);
+  CellGrid grid(6, 1);
+  put(grid, 0, 0, std::string(6, ' '), 0x70, 1);
+  put(grid, 1, 0, "  ", 0x30, 1, ATTR_RAISED);
+  Table table(false);
+  canvas.draw(grid, table.entries, 4);
+  EXPECT_EQ(canvas.pixel(8 + 3, 0), rgb(15));    // top: light
+  EXPECT_EQ(canvas.pixel(8 + 3, 15), rgb(0));    // bottom: dark
+  EXPECT_EQ(canvas.pixel(8, 7), rgb(15));        // the run's left edge
+  EXPECT_EQ(canvas.pixel(23, 7), rgb(0));        // the run's right edge
+  EXPECT_EQ(canvas.pixel(15, 7), rgb(3));        // none between its cells
+  EXPECT_EQ(canvas.pixel(16, 7), rgb(3));
+  // The neighbour stops being raised: the edge moves, the unchanged cell is drawn again.
+  grid.at(2, 0).attr = 0;
+  EXPECT_EQ(canvas.draw(grid, table.entries, 4), 2);
+  EXPECT_EQ(canvas.pixel(15, 7), rgb(0));
+  EXPECT_EQ(canvas.pixel(16, 7), rgb(3));
+}
+
 TEST_F(GraphicsCanvasTest, EitherFontStandsInForTheOther) {
   CellGrid grid(4, 1);
   put(grid, 0, 0, "\xC4" "Ab ", 0x70, 1);
