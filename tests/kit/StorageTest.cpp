@@ -311,6 +311,20 @@ TEST_F(StorageTest, SearchPathIsCurrentDirectoryThenZincPathThenPath) {
   EXPECT_EQ(UI_STORAGE::FindFile(""), "");
 }
 
+// The search takes the program's one rule among names that differ only in case: the exact
+// name, else the smallest in byte order, whatever order the directory lists them in.
+TEST_F(StorageTest, AmongNamesDifferingInCaseTheExactNameThenTheSmallest) {
+  Environment restore;
+  TemporaryDirectory work, path;
+  std::ofstream(path.path / "case_rule.DAT") << "lower";
+  std::ofstream(path.path / "CASE_rule.dat") << "upper";
+  fs::current_path(work.path);
+  unsetenv("ZINC_PATH");
+  setenv("PATH", path.path.string().c_str(), 1);
+  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("case_rule.DAT")), path.path / "case_rule.DAT");
+  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("Case_Rule.Dat")), path.path / "CASE_rule.dat");
+}
+
 TEST_F(StorageTest, ProgramsDirectoryComesAfterTheCurrentDirectory) {
   Environment restore;
   TemporaryDirectory work;
