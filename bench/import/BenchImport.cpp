@@ -2,7 +2,8 @@
 // of 10,000 lines with descriptions, continuation lines and text lines), built by the packet
 // builder and imported start to finish, against the plain cost of its bytes in the same run:
 // the kernel's copy of the packet (std::filesystem::copy_file) and writing as many bytes as
-// the import's tables hold with write(2) in blocks of 1 MiB. Its second case: 300,000 file
+// the import's tables hold with write(2) in blocks of 1 MiB, three rounds of each, the
+// medians compared. Its second case: 300,000 file
 // lines spread over 3,000 and over 30,000 tables, whose time per line should not grow with
 // the number of tables in a directory; beside it, the same comparison over the time of
 // making as many files of the same bytes. Prints the times, then the ratios and the peak
@@ -39,6 +40,8 @@ constexpr int directories = 100;
 constexpr int linesPerDirectory = 10000;
 constexpr int areas = 10;
 constexpr int spreadLines = 300000;
+constexpr int mainRounds = 3;
+const char* const originalPacket = "BENCH.ORIG";
 
 std::string numbered(const char* prefix, int number, int digits) {
   char text[32];
@@ -129,6 +132,17 @@ void writePacketInChild(const std::string& path, int tables) {
     std::fprintf(stderr, "packet could not be built\n");
     std::exit(1);
   }
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::vector<double> sums(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> total;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) total.push_back(a[i] + b[i]);
+  return total;
 }
 
 double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -255,20 +269,43 @@ int main(int argc, char** argv) {
   fs::create_directories(work / "main");
   fs::current_path(work / "main");
 
-  writePacketInChild("BENCH.TOV", 0);
-  const std::uintmax_t packetBytes = fs::file_size("BENCH.TOV");
-  const double copySeconds = copyFile("BENCH.TOV", "copy.bin");
-  fs::remove("copy.bin");
-
-  const double importSeconds = importPacket();
-  const long fileLines = importedLines(directories, [](int d) { return numbered("DIR", d, 5); });
-  if (fileLines != static_cast<long>(directories) * linesPerDirectory) {
-    std::fprintf(stderr, "the file tables hold %ld lines\n", fileLines);
-    return 1;
+  writePacketInChild(originalPacket, 0);
+  const std::uintmax_t packetBytes = fs::file_size(originalPacket);
+  // Rounds of the import and of its baseline, which goes first in every other round; the
+  // table bytes are known from the first import, so that one comes first.
+  std::vector<double> imports, copies, writes;
+  long fileLines = 0;
+  std::uintmax_t tableBytes = 0;
+  for (int round = 0; round < mainRounds; ++round) {
+    auto runImport = [&] {
+      fs::remove_all("BENCH", ignored);
+      fs::remove_all("TOV.CTL", ignored);
+      fs::copy_file(originalPacket, "BENCH.TOV", fs::copy_options::overwrite_existing);
+      imports.push_back(importPacket());
+      fileLines = importedLines(directories, [](int d) { return numbered("DIR", d, 5); });
+      tableBytes = treeBytes("BENCH") + treeBytes("TOV.CTL");
+    };
+    auto runBaseline = [&] {
+      copies.push_back(copyFile(originalPacket, "copy.bin"));
+      fs::remove("copy.bin");
+      writes.push_back(writeBytes("tables.bin", tableBytes));
+      fs::remove("tables.bin");
+    };
+    if (round % 2 == 0) {
+      runImport();
+      runBaseline();
+    } else {
+      runBaseline();
+      runImport();
+    }
+    if (fileLines != static_cast<long>(directories) * linesPerDirectory) {
+      std::fprintf(stderr, "the file tables hold %ld lines\n", fileLines);
+      return 1;
+    }
   }
-  const std::uintmax_t tableBytes = treeBytes("BENCH") + treeBytes("TOV.CTL");
-  const double writeSeconds = writeBytes("tables.bin", tableBytes);
-  fs::remove("tables.bin");
+  const double importSeconds = median(imports);
+  const double copySeconds = median(copies);
+  const double writeSeconds = median(writes);
   fs::current_path(work);
   fs::remove_all(work / "main", ignored);
 
@@ -278,13 +315,14 @@ int main(int argc, char** argv) {
   struct rusage usage {};
   ::getrusage(RUSAGE_SELF, &usage);
   const double peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  const double baseline = copySeconds + writeSeconds;
+  const double baseline = median(sums(copies, writes));
 
   fs::current_path(work.parent_path().empty() ? fs::path(".") : work.parent_path(), ignored);
   fs::remove_all(work, ignored);
 
   std::printf("packet bytes %ju, table bytes %ju, file lines imported %ld\n", packetBytes, tableBytes, fileLines);
-  std::printf("import %.3f s, copy %.3f s, table-byte writes %.3f s\n", importSeconds, copySeconds, writeSeconds);
+  std::printf("medians of %d rounds: import %.3f s, copy %.3f s, table-byte writes %.3f s\n", mainRounds,
+              importSeconds, copySeconds, writeSeconds);
   std::printf("import tables-ratio %.2f\n", manyTables.perLine / fewTables.perLine);
   // What is left of the ratio above once the kernel's cost of making the files is taken out.
   std::printf("import tables-floor-ratio %.2f\n", manyTables.overFloor / fewTables.overFloor);
