@@ -151,6 +151,25 @@ TEST_F(TovGraphicsTest, ClickOnAListRowMakesItCurrent) {
   EXPECT_TRUE(glyphFound);
 }
 
+TEST_F(TovGraphicsTest, ResizedWindowLaysTheScreenOutAgainInCells) {
+  start();
+  session->keys(window, {"Return"});
+  session->resize(window, 800, 560);
+  session->keys(window, {"Escape"});  // the exit window, centred on the larger screen
+  EXPECT_TRUE(session->waitFor(window, [&](const Screenshot& shot) {
+    return shot.width == 800 && shot.height == 560 && centredTitle(shot) >= 0;
+  })) << said();
+  // The main window's frame reaches the new right edge: its line (the window is behind the
+  // exit window, so either colour of frame) in the last column.
+  const Screenshot& shot = session->lastScreenshot();
+  int lastColumn = shot.width / kCellWidth - 1;
+  bool frame = false;
+  for (int cy = 2; cy < shot.height / kCellHeight - 2 && !frame; ++cy)
+    for (unsigned char line : {0xBA, 0xB3})
+      for (std::uint32_t ink : {kWhite, pcColour(8)}) frame = frame || isGlyph(shot, lastColumn, cy, font, line, ink, kGrey);
+  EXPECT_TRUE(frame);
+}
+
 // The display choice with a display server there (and one that does not answer).
 TEST_F(TovGraphicsTest, SvgaOpensTheLargerWindow) {
   start({"/svga"});

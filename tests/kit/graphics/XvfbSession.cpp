@@ -231,6 +231,10 @@ void XvfbSession::click(unsigned long window, int x, int y) {
   xdotool({"click", "1"});
 }
 
+void XvfbSession::resize(unsigned long window, int width, int height) {
+  xdotool({"windowsize", "--sync", std::to_string(window), std::to_string(width), std::to_string(height)});
+}
+
 void XvfbSession::requestClose(unsigned long window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

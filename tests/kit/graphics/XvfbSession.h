@@ -59,6 +59,8 @@ class XvfbSession {
   void keys(unsigned long window, const std::vector<std::string>& names);
   // A left click at a pixel of the window.
   void click(unsigned long window, int x, int y);
+  // Resizes the window as a user dragging its border does.
+  void resize(unsigned long window, int width, int height);
   // WM_DELETE_WINDOW, as a desktop's close button sends it.
   void requestClose(unsigned long window);
 
