@@ -3,15 +3,14 @@
 // builder and imported start to finish, against the plain cost of its bytes in the same run:
 // the kernel's copy of the packet (std::filesystem::copy_file) and writing as many bytes as
 // the import's tables hold with write(2) in blocks of 1 MiB, three rounds of each, the
-// medians compared. Its second case: 300,000 file
-// lines spread over 3,000 and over 30,000 tables, whose time per line should not grow with
-// the number of tables in a directory; beside it, the same comparison over the time of
-// making as many files of the same bytes. Prints the times, then the ratios and the peak
+// medians compared. Its second case: 300,000 file lines spread over 3,000 and over 30,000
+// tables, whose time per line should not grow with the number of tables in a directory;
+// beside it, the same comparison over the time of making as many files of the same bytes. Prints the times, then the ratios and the peak
 // resident memory as its last lines.
 //
 // Usage: bench_import [work directory]   (default: beside the program, on the build's disk)
-#include <sys/resource.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
