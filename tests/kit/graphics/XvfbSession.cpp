@@ -226,9 +226,20 @@ void XvfbSession::keys(unsigned long window, const std::vector<std::string>& nam
   }
 }
 
+// Without --sync: xdotool would wait for ever for a move to where the pointer already is.
+void XvfbSession::moveTo(unsigned long window, int x, int y) {
+  xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 void XvfbSession::click(unsigned long window, int x, int y) {
-  xdotool({"mousemove", "--sync", "--window", std::to_string(window), std::to_string(x), std::to_string(y)});
+  moveTo(window, x, y);
   xdotool({"click", "1"});
+}
+
+void XvfbSession::wheel(unsigned long window, int x, int y, int notches) {
+  moveTo(window, x, y);
+  for (int i = 0; i < std::abs(notches); ++i) xdotool({"click", notches > 0 ? "5" : "4"});
 }
 
 void XvfbSession::resize(unsigned long window, int width, int height) {

@@ -59,6 +59,8 @@ class XvfbSession {
   void keys(unsigned long window, const std::vector<std::string>& names);
   // A left click at a pixel of the window.
   void click(unsigned long window, int x, int y);
+  // Turns the mouse wheel at a pixel of the window, notches down (or up when negative).
+  void wheel(unsigned long window, int x, int y, int notches);
   // Resizes the window as a user dragging its border does.
   void resize(unsigned long window, int width, int height);
   // WM_DELETE_WINDOW, as a desktop's close button sends it.
@@ -66,6 +68,7 @@ class XvfbSession {
 
  private:
   int xdotool(const std::vector<std::string>& arguments);
+  void moveTo(unsigned long window, int x, int y);
 
   std::string name_;
   pid_t server_ = -1;
