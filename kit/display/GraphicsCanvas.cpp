@@ -216,14 +216,24 @@ SDL_Point GraphicsCanvas::cursorPixel(const CellGrid& grid, int x, int y, const 
                                       int tableSize) {
   SDL_Point plain{x * cellWidth_, y * cellHeight_};
   if (!proportional_ || !grid.contains(x, y)) return plain;
-  for (const CellRun& run : rowRuns(grid, y, table, tableSize)) {
-    if (!run.proportional || x < run.start || x >= run.start + run.length) continue;
-    int whole = textWidth(runText(grid, y, run, run.start + run.length));
-    int before = textWidth(runText(grid, y, run, x));
-    int room = run.length * cellWidth_;
-    // Narrowed text narrows the distances too.
-    if (whole > room && whole > 0) before = before * room / whole;
-    return SDL_Point{run.start * cellWidth_ + before, y * cellHeight_};
+  // The proportional run the cursor stands in, or the last one before it with only blanks of
+  // its background between (the cursor after the text typed so far).
+  const CellRun* at = nullptr;
+  std::vector<CellRun> runs = rowRuns(grid, y, table, tableSize);
+  for (const CellRun& run : runs) {
+    if (run.start > x) break;
+    if (run.proportional) at = &run;
+    else if (grid.at(run.start, y).ch != ' ' ||
+             (at && cellColours(grid.at(run.start, y)).background != cellColours(grid.at(at->start, y)).background))
+      at = nullptr;
   }
-  return plain;
+  if (!at) return plain;
+  int end = at->start + at->length;
+  int whole = textWidth(runText(grid, y, *at, end));
+  int before = textWidth(runText(grid, y, *at, std::min(x, end)));
+  int room = at->length * cellWidth_;
+  // Narrowed text narrows the distances too.
+  if (whole > room && whole > 0) before = before * room / whole;
+  int blanks = x > end ? (x - end) * textWidth(" ") : 0;
+  return SDL_Point{std::min(at->start * cellWidth_ + before + blanks, plain.x), y * cellHeight_};
 }

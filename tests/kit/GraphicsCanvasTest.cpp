@@ -142,6 +142,26 @@ TEST_F(GraphicsCanvasTest, RaisedCellsHaveOneBevelAroundTheirRun) {
   EXPECT_EQ(canvas.pixel(16, 7), rgb(3));
 }
 
+TEST_F(GraphicsCanvasTest, CursorStandsAfterTheProportionalTextBeforeIt) {
+  GraphicsCanvas canvas(fonts.fixed, fonts.proportional, 8, 16);
+  CellGrid grid(12, 1);
+  put(grid, 0, 0, std::string(12, ' '), 0x1F, 1);
+  put(grid, 1, 0, "iii", 0x1F, 1);
+  Table proportional(false), fixed(true);
+  int inside = canvas.cursorPixel(grid, 2, 0, proportional.entries, 4).x;
+  int after = canvas.cursorPixel(grid, 4, 0, proportional.entries, 4).x;
+  EXPECT_GT(inside, 8);
+  EXPECT_LT(inside, 16);         // one narrow i after the run's start
+  EXPECT_LT(after, 4 * 8 - 4);   // right after three narrow i's, well before cell 4
+  EXPECT_GT(after, inside);
+  EXPECT_EQ(canvas.cursorPixel(grid, 0, 0, proportional.entries, 4).x, 0);
+  // Text of the fixed font: the cursor stands in its cell.
+  put(grid, 0, 0, std::string(12, ' '), 0x1F, 3);
+  put(grid, 1, 0, "iii", 0x1F, 3);
+  EXPECT_EQ(canvas.cursorPixel(grid, 2, 0, fixed.entries, 4).x, 2 * 8);
+  EXPECT_EQ(canvas.cursorPixel(grid, 4, 0, fixed.entries, 4).x, 4 * 8);
+}
+
 TEST_F(GraphicsCanvasTest, EitherFontStandsInForTheOther) {
   CellGrid grid(4, 1);
   put(grid, 0, 0, "\xC4" "Ab ", 0x70, 1);
