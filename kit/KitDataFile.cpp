@@ -54,7 +54,7 @@ bool Unwrap(const std::vector<std::uint8_t>& image, std::string_view kind, std::
   std::vector<std::uint8_t> magic = magicOf(kind);
   if (image.size() < kHeaderSize + kChecksumSize ||
       !std::equal(magic.begin(), magic.end(), image.begin())) {
-    *problem = "not a " + std::string(kind) + " data file";
+    *problem = "not an " + std::string(kind) + " data file";
     return false;
   }
   std::uint32_t length = getLittle(image, kMagicSize + 2, 4);

@@ -2,11 +2,13 @@
 // it makes its control tables, says that no systems are defined, opens the exit window on
 // Esc, and ends with the shell back when the exit window's Exit is chosen; a failed import's
 // engine report is shown inside the display, and the terminal is clean after the end, a
-// vt100 too; a resize to 132x50 shows a taller list.
+// vt100 too; a resize to 132x50 shows a taller list; ZINC_LANG=de gives the kit's German
+// texts from the i18n.dat built beside the program, past a damaged one in the directory.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -181,6 +183,31 @@ TEST_F(TovTerminalTest, ResizeTo132x50ShowsATallerList) {
   EXPECT_EQ(screen.compare(lastRow, 3, "\u255A"), 0) << screen;
   session->keys({"C-c"});
   EXPECT_TRUE(session->waitForText("tov-ended-0")) << session->lastScreen();
+}
+
+// The built i18n.dat lies beside the program; a damaged copy in the current directory is passed
+// over with one line on standard error, which shows once the screen is given back.
+TEST_F(TovTerminalTest, ZincLangDeGivesTheKitsGermanTextsPastADamagedFile) {
+  std::ofstream(directory / "i18n.dat") << "TOVI18N damaged";
+  start("TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ZINC_LANG=de");
+  ASSERT_TRUE(session->waitForText("No systems defined")) << session->lastScreen();
+  session->keys({"Enter"});
+  ASSERT_TRUE(session->waitFor([](const std::string& screen) { return screen.find("No systems defined") == std::string::npos; }))
+      << session->lastScreen();
+  session->keys({"M-c"});
+  ASSERT_TRUE(session->waitForText("Queues - Clear all")) << session->lastScreen();
+  const std::string box = session->lastScreen();
+  EXPECT_NE(box.find("Ja"), std::string::npos) << box;
+  EXPECT_NE(box.find("Nein"), std::string::npos) << box;
+  EXPECT_EQ(box.find("Yes"), std::string::npos) << box;
+  // The program's own text is not translated.
+  EXPECT_NE(box.find("Do you want to delete the request"), std::string::npos) << box;
+  session->keys({"M-n"});  // Nein, by its German hot key
+  ASSERT_TRUE(session->waitFor([](const std::string& screen) { return screen.find("Queues - Clear all") == std::string::npos; }))
+      << session->lastScreen();
+  session->keys({"C-c"});
+  ASSERT_TRUE(session->waitForText("tov-ended-0")) << session->lastScreen();
+  EXPECT_NE(session->lastScreen().find("i18n.dat: not an I18N data file; "), std::string::npos) << session->lastScreen();
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST_F(KitDataFileTest, DamagedFramesAreRefusedWithTheirProblem) {
   std::vector<std::uint8_t> longer = good;
   longer.push_back(0);
   const Case cases[] = {
-      {"empty", {}, "not a ISO data file"},
-      {"other kind", kitDataFile::Wrap("I18N", 1, {}), "not a ISO data file"},
+      {"empty", {}, "not an ISO data file"},
+      {"other kind", kitDataFile::Wrap("I18N", 1, {}), "not an ISO data file"},
       {"cut short", cut, "its length does not match"},
       {"longer", longer, "its length does not match"},
       {"payload byte", changed(20, 8), "its checksum does not match"},
