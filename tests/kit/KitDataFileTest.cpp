@@ -176,7 +176,7 @@ TEST_F(KitDataFileTest, DamagedFilesLeaveTheDefaultsWithOneLineNamingTheFile) {
   iso[100] ^= 0x40;
   writeBytes(work.path / "iso.dat", iso);
   std::vector<std::uint8_t> i18n = i18nImage({marked("en", "Damaged")});
-  i18n.resize(i18n.size() - 3);
+  i18n.erase(i18n.end() - 3, i18n.end());
   writeBytes(work.path / "i18n.dat", i18n);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(CodePageMap::Load());
