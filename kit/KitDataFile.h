@@ -18,7 +18,8 @@
 
 namespace kitDataFile {
 
-// A file's payload; false with the problem named when its kind defines it otherwise.
+// Checks a payload as its kind defines it, keeping what it holds; false with the problem
+// named when it is malformed, so that the file is passed over.
 using PayloadCheck = std::function<bool(const std::vector<std::uint8_t>& payload,
                                         std::string* problem)>;
 

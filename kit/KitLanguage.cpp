@@ -45,7 +45,8 @@ KitLanguage& current() {
   return language;
 }
 
-const KitLanguage* findLanguage(const std::vector<KitLanguage>& languages, const std::string& wanted) {
+const KitLanguage* findLanguage(const std::vector<KitLanguage>& languages,
+                                const std::string& wanted) {
   for (const KitLanguage& language : languages)
     if (lower(language.code) == wanted || lower(language.name) == wanted) return &language;
   return nullptr;
@@ -88,8 +89,10 @@ std::string KitLanguage::Fill(Text text, const std::string& first,
   const std::string& pattern = texts_[text];
   std::string filled;
   for (std::size_t at = 0; at < pattern.size(); ++at) {
-    if (pattern[at] == '%' && at + 1 < pattern.size() && (pattern[at + 1] == '1' || pattern[at + 1] == '2')) {
-      filled += pattern[++at] == '1' ? first : second;
+    char next = at + 1 < pattern.size() ? pattern[at + 1] : '\0';
+    if (pattern[at] == '%' && (next == '1' || next == '2')) {
+      filled += next == '1' ? first : second;
+      ++at;
       continue;
     }
     filled += pattern[at];

@@ -142,7 +142,8 @@ void checkDatePattern(const std::string& pattern, bool shortYear, int line) {
     else if (pattern.compare(at, 2, "DD") == 0) { ++days; at += 2; }
     else ++at;
   }
-  bool yearRight = shortYear ? (shortYears == 1 && longYears == 0) : (longYears == 1 && shortYears == 0);
+  bool yearRight = shortYear ? (shortYears == 1 && longYears == 0)
+                             : (longYears == 1 && shortYears == 0);
   if (days != 1 || months != 1 || !yearRight)
     fail(line, shortYear ? "a short date needs DD, MM and YY once each"
                          : "a date needs DD, MM and YYYY once each");
@@ -157,8 +158,9 @@ void checkPlaceholders(const std::string& text, int line) {
   }
 }
 
-void checkLanguage(const KitLanguage& language, const std::array<int, KitLanguage::TEXT_COUNT>& given,
-                   int endLine) {
+// given holds the line of each text.
+void checkLanguage(const KitLanguage& language,
+                   const std::array<int, KitLanguage::TEXT_COUNT>& given, int endLine) {
   for (int t = 0; t < KitLanguage::TEXT_COUNT; ++t)
     if (!given[t])
       fail(endLine, "language " + language.code + " lacks " +
@@ -193,11 +195,12 @@ void parseLanguages(const std::string& source, std::vector<KitLanguage>* languag
       language.code = word(text, at);
       skipBlanks(text, at);
       language.name = codePage437(text.substr(at, text.find('#', at) - at), line);
-      while (!language.name.empty() && std::isspace(static_cast<unsigned char>(language.name.back())))
-        language.name.pop_back();
+      std::string& name = language.name;
+      while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
       if (language.code.empty() || language.name.empty())
         fail(line, "expected: language CODE NAME");
-      if (!codes.insert(language.code).second) fail(line, "language " + language.code + " given twice");
+      if (!codes.insert(language.code).second)
+        fail(line, "language " + language.code + " given twice");
       given.fill(0);
       open = true;
       continue;
@@ -218,7 +221,8 @@ void parseLanguages(const std::string& source, std::vector<KitLanguage>* languag
     given[key] = line;
   }
   if (open) fail(static_cast<int>(all.size()), "language " + language.code + " has no end");
-  if (!codes.count(KitLanguage::kEnglish)) fail(static_cast<int>(all.size()), "English (en) is missing");
+  if (!codes.count(KitLanguage::kEnglish))
+    fail(static_cast<int>(all.size()), "English (en) is missing");
 }
 
 }  // namespace

@@ -62,12 +62,12 @@ bool isPrintableAscii(char c) { return c >= 0x20 && c <= 0x7E; }
 
 CodePageMap builtIn() {
   CodePageMap map;
-  for (int b = 0; b < 256; ++b) {
-    auto byte = static_cast<unsigned char>(b);
-    char32_t cp = b < 0x20 ? kLow[b] : b < 0x7F ? static_cast<char32_t>(b) : b == 0x7F ? 0x2302 : kHigh[b - 0x80];
-    char ascii = b < 0x20 ? kAsciiLow[b] : b < 0x7F ? static_cast<char>(b) : b == 0x7F ? '^' : kAsciiHigh[b - 0x80];
-    map.set(byte, cp, ascii);
-  }
+  for (int b = 0; b < 0x20; ++b) map.set(static_cast<unsigned char>(b), kLow[b], kAsciiLow[b]);
+  for (int b = 0x20; b < 0x7F; ++b)
+    map.set(static_cast<unsigned char>(b), static_cast<char32_t>(b), static_cast<char>(b));
+  map.set(0x7F, 0x2302, '^');  // the house
+  for (int b = 0x80; b < 0x100; ++b)
+    map.set(static_cast<unsigned char>(b), kHigh[b - 0x80], kAsciiHigh[b - 0x80]);
   return map;
 }
 
