@@ -13,6 +13,8 @@ namespace {
 
 constexpr int BUTTON_WIDTH = 8;
 constexpr int BUTTON_GAP = 2;
+// The box fits the smallest screen the program runs on, 80 columns, with its border.
+constexpr int MAX_CLIENT_WIDTH = 78;
 
 // The label of a mask bit's button, in the kit's language.
 const std::string& buttonLabel(int bit) {
@@ -44,6 +46,22 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
+// A line wider than the box can be is broken at its last blank that fits (or, with none, at
+// the width), so that a long message such as a path with its system reason shows whole.
+std::vector<std::string> wrapLines(const std::vector<std::string>& lines, std::size_t width) {
+  std::vector<std::string> wrapped;
+  for (std::string line : lines) {
+    while (line.size() > width) {
+      std::size_t cut = line.rfind(' ', width);
+      if (cut == std::string::npos || cut == 0) cut = width;
+      wrapped.push_back(line.substr(0, cut));
+      line.erase(0, line[cut] == ' ' ? cut + 1 : cut);
+    }
+    wrapped.push_back(line);
+  }
+  return wrapped;
+}
+
 std::string iconText(const std::string& icon) {
   if (icon == "ASTERISK") return "(*)";
   if (icon == "QUESTION") return "(?)";
@@ -60,9 +78,10 @@ ZAF_MESSAGE_WINDOW::ZAF_MESSAGE_WINDOW(const char* title_, const char* icon_, UI
       icon(icon_ ? icon_ : ""),
       lines(splitLines(text)) {
   title = title_ ? title_ : "";
+  int iconWidth = iconText(icon).empty() ? 0 : 5;
+  lines = wrapLines(lines, static_cast<std::size_t>(MAX_CLIENT_WIDTH - 2 - iconWidth));
   int textWidth = 0;
   for (const std::string& line : lines) textWidth = std::max(textWidth, static_cast<int>(line.size()));
-  int iconWidth = iconText(icon).empty() ? 0 : 5;
   std::vector<int> bits;
   int buttonsWidth = -BUTTON_GAP;
   for (int bit = 0; bit < 4; ++bit) {
@@ -72,7 +91,7 @@ ZAF_MESSAGE_WINDOW::ZAF_MESSAGE_WINDOW(const char* title_, const char* icon_, UI
   }
   buttonsWidth = std::max(buttonsWidth, 0);
   int clientWidth = std::max({iconWidth + textWidth + 2, buttonsWidth + 2, static_cast<int>(title.size()) + 4});
-  clientWidth = std::min(clientWidth, 78);
+  clientWidth = std::min(clientWidth, MAX_CLIENT_WIDTH);
   int clientHeight = static_cast<int>(lines.size()) + 3;
   relative = UI_REGION::FromSize(0, 0, clientWidth + 2, clientHeight + 2);
   int x = std::max(0, (clientWidth - buttonsWidth) / 2);

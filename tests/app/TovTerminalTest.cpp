@@ -152,7 +152,7 @@ TEST_F(TovTerminalTest, AFailedImportsEngineReportIsShownInsideTheDisplayAndLeav
   EXPECT_NE(report.find("Offline File Requests"), std::string::npos) << report;
 
   session->keys({"x"});  // any key answers, as on the console
-  ASSERT_TRUE(session->waitForText("cannot be created.")) << session->lastScreen();
+  ASSERT_TRUE(session->waitForText("cannot be created")) << session->lastScreen();
   EXPECT_EQ(session->lastScreen().find("Error Number"), std::string::npos) << session->lastScreen();
   session->keys({"Enter"});
   // The failure ends TOV, or leaves it to be ended through the exit window; either way the

@@ -65,6 +65,20 @@ TEST_F(MessageWindowTest, ShowsTitleIconTextAndButtons) {
   EXPECT_EQ(screen.find('\r'), std::string::npos);
 }
 
+TEST_F(MessageWindowTest, LinesWiderThanTheBoxAreBrokenAtBlanksAndShowWhole) {
+  struct Case { std::string text; std::vector<std::string> lines; } cases[] = {
+      {"BAD8/DIRFILES/X/UTILDOSX.DBF cannot be created: No such file or directory and more text.",
+       {"BAD8/DIRFILES/X/UTILDOSX.DBF cannot be created: No such file or", "directory and more text."}},
+      {std::string(80, 'x'), {std::string(71, 'x'), std::string(9, 'x')}},
+      {"short", {"short"}},
+  };
+  for (const Case& c : cases) {
+    ZAF_MESSAGE_WINDOW box("Error", "ASTERISK", ZIL_MSG_OK, ZIL_MSG_OK, c.text);
+    EXPECT_EQ(box.Lines(), c.lines) << c.text;
+    EXPECT_LE(box.relative.Width(), 80) << c.text;
+  }
+}
+
 TEST_F(MessageWindowTest, ModalLoopDispatchesOtherEventsUntilAnswered) {
   struct Counter : UIW_WINDOW {
     Counter() : UIW_WINDOW(0, 0, 10, 5) {}
