@@ -19,7 +19,8 @@ std::string checkOne(const std::string& fileName, const std::vector<std::string>
   UI_STORAGE storage(fileName);
   if (!storage.IsValid()) {
     std::string searched = storage.SearchReport();
-    return "no usable " + fileName + " was found; searched " + (searched.empty() ? "nowhere" : searched);
+    if (searched.empty()) searched = "nowhere";
+    return "no usable " + fileName + " was found; searched " + searched;
   }
   for (const std::string& name : names) {
     if (storage.Contains(name)) continue;

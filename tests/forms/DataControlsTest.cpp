@@ -1,6 +1,8 @@
 // The data-aware controls: what each shows of its field when the table's row asks, the
 // errors of a wrong field, the kit base's class names, and their stored form (the kit base's
 // data, then the field number) under the class identifiers 3501 to 3506.
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +306,40 @@ TEST_F(DataControlsTest, StoredWindowLoadsItsControlsByClassIdentifier) {
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->fieldNo, 11);
     EXPECT_EQ(kept->DataGet(), "stored text");
+}
+
+// A stored form goes to a file through the kit's storage, with its version and checksum: it
+// loads back with its controls, and a file altered by one byte gives no form at all.
+TEST_F(DataControlsTest, StoredFormFileLoadsBackAndRefusesAChangedByte) {
+    UI_STORAGE storage;
+    {
+        UIW_WINDOW window(0, 0, 40, 10);
+        auto* row = new DataTableRecord(nullptr, 30, 2, nullptr, 0);
+        for (const StoredCase& c : storedCases()) row->Add(c.make());
+        window.Add(row);
+        UI_STORAGE_OBJECT object;
+        object.Store(window.searchID);
+        window.Store("FORM", &storage, &object, nullptr, nullptr);
+        storage.Put("FORM", object);
+    }
+    ASSERT_TRUE(storage.Save("forms.dat"));
+    std::ifstream in("forms.dat", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 16u);
+    EXPECT_EQ(bytes.substr(0, 6), "TOVKIT");
+    EXPECT_EQ(static_cast<unsigned char>(bytes[6]), UI_STORAGE::STORAGE_VERSION);
+
+    std::unique_ptr<UI_WINDOW_OBJECT> loaded(UI_WINDOW_OBJECT::New("forms.dat~FORM"));
+    auto* window = dynamic_cast<UIW_WINDOW*>(loaded.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->children.size(), 1u);
+    auto* row = dynamic_cast<DataTableRecord*>(window->children.front());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->children.size(), storedCases().size());
+
+    bytes[bytes.size() - 5] ^= 0x40;
+    std::ofstream("forms.dat", std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_EQ(UI_WINDOW_OBJECT::New("forms.dat~FORM"), nullptr);
 }
 
 namespace {
