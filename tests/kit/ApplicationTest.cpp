@@ -6,6 +6,7 @@
 
 #include "KitFixture.h"
 #include "kit/display/DisplayFactory.h"
+#include "SdlLibrariesKept.h"
 
 TEST(DisplayChoiceTest, FirstArgumentChoosesTheDisplay) {
   struct Case { const char* argument; DisplayChoice expected; } cases[] = {

@@ -1,7 +1,9 @@
-// The graphics display in SDL's offscreen window (no display server needed): its sizes, its
+// The graphics display in SDL's dummy window (no display server needed): its sizes, its
 // font table, the fonts' stand-ins, flushing only what changed, resizes in cells, and input
 // and signals reaching the kit as on the text display.
 #include "kit/display/GraphicsDisplay.h"
+
+#include "SdlLibrariesKept.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,7 +18,7 @@ namespace {
 class GraphicsDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (!std::filesystem::exists(GraphicsDisplay::Options().fixedFont) ||
         !std::filesystem::exists(GraphicsDisplay::Options().proportionalFont))
       GTEST_SKIP() << "the display's fonts are not installed";
