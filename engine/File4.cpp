@@ -130,7 +130,8 @@ bool File4::write(uint64_t offset, const void* buffer, size_t length) {
     pending.assign(static_cast<const char*>(buffer), static_cast<const char*>(buffer) + length);
     return sendPending();
   }
-  if (pending.capacity() < pendingLimit) pending.reserve(pendingLimit);
+  // No megabyte is reserved up front: most tables of an import are a few hundred bytes, and
+  // the buffer grows by doubling to its limit for the few that are large.
   pendingOffset = offset;
   pending.insert(pending.end(), static_cast<const char*>(buffer),
                  static_cast<const char*>(buffer) + length);
