@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +19,18 @@ inline void writeFile(const std::filesystem::path& path, const std::uint8_t* byt
   out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
 }
 
-// Makes "<temporary directory>/<prefix>-XXXXXX", to be removed at exit, so that runs side
-// by side never share files and a run leaves nothing behind; an empty path when it cannot
-// be made. Called once per run: the exit handler knows one directory only.
+// Makes "<memory file system or temporary directory>/<prefix>-XXXXXX", to be removed at
+// exit, so that runs side by side never share files and a run leaves nothing behind; an
+// empty path when it cannot be made. /dev/shm comes first where there is one: the inputs'
+// files then never wait for a disk, which keeps the targets at thousands of inputs a
+// second. Called once per run: the exit handler knows one directory only.
 inline std::filesystem::path makeScratchDirectory(const char* prefix) {
   static std::filesystem::path made;
-  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+  std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   made = pattern;
   std::atexit([] {

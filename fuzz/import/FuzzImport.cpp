@@ -1,32 +1,50 @@
-// Fuzz target: arbitrary bytes imported as the packet of a system, from the header check to
-// the last table, in a work directory of its own with fresh control tables for every input.
-// A broken packet must end in a log entry or one of the import's own exceptions, never in a
-// crash, a read or write outside a buffer, or a file written outside the work directory.
+// Fuzz target: arbitrary bytes imported as the packet of a system through the import run
+// (the work copy, the importer, the work copy put in place, the packet removed), with the
+// system's name, the case of the packet's file name and a small prior state of the working
+// directory taken from the input too. A broken packet must end in a log entry or one of the
+// import's own exceptions, never in a crash, a read or write outside a buffer, or a file
+// written outside the work directory; a failed import must leave the systems table byte for
+// byte as it was, and no import may leave a work file behind.
 //
-// The work directory lies inside a parent made for the run; after every input the parent
-// must hold nothing but the work directory, so a packet name that reached a path outside
-// it stops the run at once.
+// Input layout:
+//   byte 0  bits 0-2: the system name's length less one (1 to 8 bytes);
+//           bits 3-4: the packet file's name: 0 as the name stands, 1 upper case, 2 lower
+//           case, 3 the name upper case and ".tov" lower case;
+//           bit 5: the systems table already holds a record of that name;
+//           bit 6: an ERROR.LOG with an earlier entry is there;
+//   byte 1  the packet number of that earlier record;
+//   then    the name's bytes (cut at a zero byte), then the packet.
 //
-// Seeds: when the first corpus directory on the command line is empty, it is filled with
-// packets of the packet builder (every entry type, a cut packet, a wrong sequence).
+// The work directory lies inside a parent made for the run, on a memory file system where
+// there is one; it is reused between inputs (only what an input made is removed), so that
+// the target runs thousands of inputs a second. After every input the parent must hold
+// nothing but the work directory, so a name that reached a path outside it stops the run.
+//
+// Seeds: written into the first corpus directory on the command line whenever they are
+// missing there: packets of the packet builder (every entry type, many records, long texts,
+// cut packets, a wrong sequence), under several names and prior states.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/ControlFiles.h"
 #include "app/ImportGlobals.h"
+#include "app/ImportRun.h"
 #include "app/PacketImporter.h"
 #include "engine/d4all.h"
 #include "fuzz/ScratchDirectory.h"
 #include "support/Database.h"
-#include "support/OsCalls.h"
 #include "support/TextError.h"
 #include "tests/app/PacketBuilder.h"
 
@@ -37,59 +55,120 @@ using fuzz::writeFile;
 
 fs::path parentDirectory;
 fs::path workDirectory;
+std::string emptySystemsTable;  // the bytes of a first start's systems table
 
-void writeSeed(const fs::path& corpus, const std::string& name, const PacketBuilder& builder,
-               std::size_t cut = static_cast<std::size_t>(-1)) {
-  std::vector<unsigned char> bytes = builder.bytes();
-  if (cut < bytes.size()) bytes.resize(cut);
-  writeFile(corpus / name, bytes.data(), bytes.size());
+constexpr std::uint8_t PRIOR_RECORD = 0x20;
+constexpr std::uint8_t PRIOR_LOG = 0x40;
+const char* const EARLIER_LOG = "01/02/95 10:00:00 OLD\n --> Unable to open packet!\n";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::uint8_t> input(std::uint8_t flags, std::uint8_t number, const std::string& name,
+                                const std::vector<unsigned char>& packet) {
+  std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(flags | (name.size() - 1)), number};
+  bytes.insert(bytes.end(), name.begin(), name.end());
+  bytes.insert(bytes.end(), packet.begin(), packet.end());
+  return bytes;
+}
+
+void writeSeed(const fs::path& corpus, const std::string& seedName, std::uint8_t flags, std::uint8_t number,
+               const std::string& system, std::vector<unsigned char> packet, std::size_t cut = std::size_t(-1)) {
+  if (cut < packet.size()) packet.resize(cut);
+  const std::vector<std::uint8_t> bytes = input(flags, number, system, packet);
+  writeFile(corpus / seedName, bytes.data(), bytes.size());
+}
+
+PacketBuilder::FileLine fileLine(const std::string& name, const std::string& desc) {
+  PacketBuilder::FileLine line;
+  line.entryType = 1;
+  line.dosName = name;
+  line.desc = desc;
+  line.size = "  12";
+  return line;
 }
 
 void writeSeeds(const fs::path& corpus) {
-  PacketBuilder::FileLine fileLine;
-  fileLine.entryType = 1;
-  fileLine.desc = "A file";
-  fileLine.dosName = "FILE.ZIP";
-  fileLine.size = "  12";
   PacketBuilder::FileLine more;
   more.entryType = 2;
   more.desc = "more of it";
 
   PacketBuilder all;
-  all.areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}});
-  all.diskNames({{"DISK1", 'D', 'Y', 'N'}});
-  all.areaDirectories("UTIL", {{"DISK1", "\\UTIL", "Tools", "UTILDIR3"}});
-  all.fileList("UTILDIR3", {fileLine, more});
-  writeSeed(corpus, "seed-all-types", all);
-  writeSeed(corpus, "seed-cut", all, all.bytes().size() - 20);
-  writeSeed(corpus, "seed-out-of-sequence", PacketBuilder(all).packetNumber(7));
+  all.areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}, {"Games", "GAMES", "ARJ", 'N', 'Y', 'N'}});
+  all.diskNames({{"DISK1", 'D', 'Y', 'N'}, {"CD-ROM", 'E', 'Y', 'Y'}});
+  all.areaDirectories("UTIL", {{"DISK1", "\\UTIL", "Tools", "UTILDIR3"}, {"DISK1", "\\UTIL\\WIN", "Windows", "UTILWIN4"}});
+  all.areaDirectories("GAMES", {{"CD-ROM", "\\GAMES", "Games", "GAMESDI5"}});
+  all.fileList("UTILDIR3", {fileLine("FILE.ZIP", "A file"), more, fileLine("OTHER.ARJ", "Another")});
+  all.fileList("UTILWIN4", {fileLine("WIN.ZIP", "Windows file")});
+  all.fileList("GAMESDI5", {fileLine("DOOM.ZIP", std::string(255, 'd')), more});
+  const std::vector<unsigned char> packet = all.bytes();
+  writeSeed(corpus, "seed-all-types", 0x08, 0, "NET", packet);
+  writeSeed(corpus, "seed-all-types-later", 0x08 | PRIOR_RECORD | PRIOR_LOG, 0, "NET", PacketBuilder(all).packetNumber(1).bytes());
+  writeSeed(corpus, "seed-lower-case-file", 0x10 | PRIOR_RECORD, 4, "BIGBBS", PacketBuilder(all).packetNumber(5).bytes());
+  writeSeed(corpus, "seed-cut-in-records", 0x18, 0, "CUT", packet, packet.size() - 20);
+  writeSeed(corpus, "seed-cut-in-index", 0x00, 0, "CUT2", packet, 40);
+  writeSeed(corpus, "seed-out-of-sequence", 0x08 | PRIOR_RECORD, 2, "SEQ", PacketBuilder(all).packetNumber(7).bytes());
+
+  PacketBuilder many;
+  std::vector<PacketBuilder::FileLine> lines;
+  for (int i = 0; i < 40; ++i) lines.push_back(fileLine("F" + std::to_string(i) + ".ZIP", "line " + std::to_string(i)));
+  for (int list = 0; list < 4; ++list) many.fileList("LIST000" + std::to_string(list), lines);
+  writeSeed(corpus, "seed-many-records", 0x08, 0, "MANY", many.bytes());
+
+  PacketBuilder bad;
+  bad.areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}}).fileList("BAD8BUCx", {fileLine("A.ZIP", "a")});
+  writeSeed(corpus, "seed-bad-bucket", 0x08 | PRIOR_RECORD, 0, "BAD8", bad.bytes());
 
   PacketBuilder empty;
   empty.packetNumber(0);
-  writeSeed(corpus, "seed-empty-index", empty);
+  writeSeed(corpus, "seed-empty-index", 0x08, 0, "EMPTY", empty.bytes());
 }
 
-// Empties the work directory and makes the control tables of a first start.
-void freshWorkDirectory() {
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(workDirectory, ignored)) fs::remove_all(entry.path(), ignored);
-  Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
-  Database settingsTable(SETTINGS_TABLE_NAME, Database::defaultSettings());
-  ControlFiles files(&systemTable, &settingsTable, nullptr);
-  files.prepare();
-  systemTable.close();
-}
-
-void importPacket() {
-  osCopy(SYSTEM_TABLE_NAME, TMP_SYSTEM_TABLE_NAME, 1);
-  importSystemName = "FUZZ";
-  try {
-    PacketImporter importer(nullptr);
-    importer.run();
-  } catch (const TextError&) {
-    // A table that cannot be created (a bucket that is no digit) ends the import this way.
+// The first corpus directory on the command line gets the seeds that it lacks.
+void seedCorpus(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') continue;
+    std::error_code error;
+    if (fs::is_directory(argv[i], error) && !fs::exists(fs::path(argv[i]) / "seed-many-records", error)) writeSeeds(argv[i]);
+    return;
   }
-  importSystemName.clear();
+}
+
+std::string caseOf(const std::string& name, unsigned choice) {
+  std::string out = name;
+  for (char& c : out) {
+    if (choice == 1 || choice == 3) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (choice == 2) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out + (choice == 2 || choice == 3 ? ".tov" : ".TOV");
+}
+
+// The harness itself writes the packet only under a plain name of the work directory.
+bool isPlainFileName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+void writePriorRecord(const std::string& name, std::uint8_t number) {
+  Database table(SYSTEM_TABLE_NAME, Database::defaultSettings());
+  table.open();
+  d4appendStart(table.data, 0);
+  d4blank(table.data);
+  table.field("SYSTEM").assign(name);
+  table.field("DESC").assign(name);
+  table.field("PKNUM").assignLong(number);
+  d4append(table.data);
+  table.close();
+}
+
+// Removes what the last input made, leaving the control directory's settings table.
+void resetWorkDirectory() {
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(workDirectory, ignored)) {
+    if (entry.path().filename() != CONTROL_DIRECTORY) fs::remove_all(entry.path(), ignored);
+  }
+  writeFile(SYSTEM_TABLE_NAME, reinterpret_cast<const std::uint8_t*>(emptySystemsTable.data()), emptySystemsTable.size());
 }
 
 void requireNothingOutside() {
@@ -101,34 +180,101 @@ void requireNothingOutside() {
   }
 }
 
+void require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "%s\n", what);
+  std::abort();
+}
+
+void importOne(const std::uint8_t* bytes, std::size_t size) {
+  const std::uint8_t flags = bytes[0];
+  const std::size_t nameLength = std::min<std::size_t>((flags & 0x07) + 1, size - 2);
+  std::string name(reinterpret_cast<const char*>(bytes + 2), nameLength);
+  name = name.substr(0, name.find('\0'));
+  if (name.empty()) name = "FUZZ";
+  const std::size_t packetStart = 2 + nameLength;
+
+  resetWorkDirectory();
+  if (flags & PRIOR_RECORD) writePriorRecord(name, bytes[1]);
+  if (flags & PRIOR_LOG) std::ofstream(IMPORT_LOG_NAME) << EARLIER_LOG;
+  const std::string fileName = caseOf(name, (flags >> 3) & 0x03);
+  writeFile(isPlainFileName(fileName) ? fileName : std::string("FUZZ.TOV"), bytes + packetStart, size - packetStart);
+  const std::string systemsBefore = readFile(SYSTEM_TABLE_NAME);
+
+  Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
+  bool failed = false;
+  try {
+    systemTable.open();
+    importSystemName = name;
+    if (makeSystemsWorkCopy(&systemTable).empty()) runPacketImport(&systemTable, nullptr);
+  } catch (const TextError&) {
+    // A table that cannot be created (a bucket that is no digit) ends the import this way.
+    failed = true;
+  }
+  importSystemName.clear();
+  // A failure of the engine leaves its error code set, which would fail every later open.
+  Database::defaultSettings()->errorCode = 0;
+  try {
+    systemTable.close();
+  } catch (const TextError&) {
+  }
+  Database::defaultSettings()->errorCode = 0;
+
+  if (failed) require(readFile(SYSTEM_TABLE_NAME) == systemsBefore, "a failed import changed the systems table");
+  std::error_code error;
+  require(!fs::exists("TOV.$$$", error) && !fs::exists(TMP_SYSTEM_TABLE_NAME, error), "a work file was left");
+}
+
+// libFuzzer's leak check after an input scans the whole heap whenever the input made more
+// allocations than it freed, which the program's directory cache (kept between inputs, and
+// bounded) does on nearly every input: that scan took most of the run's time. Leaks are still
+// found by the sanitizer when the run ends. A -detect_leaks given on the command line wins.
+void withoutLeakCheckPerInput(int* argc, char*** argv) {
+  for (int i = 1; i < *argc; ++i) {
+    if (std::string((*argv)[i]).rfind("-detect_leaks=", 0) == 0) return;
+  }
+  static std::vector<char*> arguments;
+  static char flag[] = "-detect_leaks=0";
+  arguments.assign(*argv, *argv + *argc);
+  arguments.insert(arguments.begin() + 1, flag);
+  arguments.push_back(nullptr);
+  *argc += 1;
+  *argv = arguments.data();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  withoutLeakCheckPerInput(argc, argv);
   // The engine's default report waits for a key on the terminal.
   error4setReportFunction([](int, const std::string&) {});
   parentDirectory = fuzz::makeScratchDirectory("tov-fuzz-import");
   if (parentDirectory.empty()) return 0;
   workDirectory = parentDirectory / "work";
   fs::create_directory(workDirectory);
-  fuzz::seedEmptyCorpus(*argc, *argv, writeSeeds);
+  const int previous = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (previous < 0 || ::chdir(workDirectory.c_str()) != 0) std::abort();
+  {
+    Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
+    Database settingsTable(SETTINGS_TABLE_NAME, Database::defaultSettings());
+    ControlFiles(&systemTable, &settingsTable, nullptr).prepare();
+    systemTable.close();
+  }
+  emptySystemsTable = readFile(SYSTEM_TABLE_NAME);
+  if (::fchdir(previous) != 0) std::abort();
+  ::close(previous);
+  seedCorpus(*argc, *argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  if (workDirectory.empty()) return 0;
+  if (workDirectory.empty() || size < 2) return 0;
   // libFuzzer names its corpus paths relative to where it was started, so the current
   // directory is changed only for the length of one import.
   const int previous = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (previous < 0 || ::chdir(workDirectory.c_str()) != 0) std::abort();
-
-  Database::defaultSettings()->errorCode = 0;
-  freshWorkDirectory();
-  writeFile("FUZZ.TOV", bytes, size);
-  importPacket();
-  // A failure of the engine leaves its error code set, which would fail every later open.
-  Database::defaultSettings()->errorCode = 0;
+  importOne(bytes, size);
   requireNothingOutside();
-
   if (::fchdir(previous) != 0) std::abort();
   ::close(previous);
   return 0;
