@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -67,9 +68,15 @@ TEST_F(TimeTest, OutOfRangeFieldsGiveTheMomentZero) {
 }
 
 TEST_F(TimeTest, NowLiesBetweenTwoReadingsOfTheClock) {
-    std::int64_t before = std::time(nullptr);
+    // std::time may read the coarse clock, a tick behind the one Time::now reads, so the
+    // bounds come from the same clock.
+    auto seconds = [] {
+      return std::chrono::duration_cast<std::chrono::seconds>(
+                 std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    std::int64_t before = seconds();
     Time now = Time::now();
-    std::int64_t after = std::time(nullptr);
+    std::int64_t after = seconds();
     EXPECT_GE(now.secondsSinceEpoch(), before);
     EXPECT_LE(now.secondsSinceEpoch(), after);
     EXPECT_LT(Time::fromSecondsSinceEpoch(before - 1), now);
