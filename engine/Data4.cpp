@@ -157,6 +157,13 @@ std::string parseHeader(DATA4* data, const std::vector<unsigned char>& header) {
   return {};
 }
 
+bool alreadyOpen(CODE4* settings, const DATA4* data) {
+  if (settings->impl == nullptr) return false;
+  for (const DATA4* open : settings->impl->open)
+    if (open->file.sameFile(data->file)) return true;
+  return false;
+}
+
 }  // namespace
 
 namespace engine4 {
@@ -315,6 +322,17 @@ static DATA4* openTable(CODE4* settings, const char* name) {
     delete data;
     if (settings->errOpen)
       report(settings, e4open, path);
+    else
+      settings->errorCode = r4noOpen;
+    return nullptr;
+  }
+  // A second handle would keep its own record buffer and count, and the two would write
+  // over each other's updates: the table is refused as a file that cannot be opened.
+  if (alreadyOpen(settings, data)) {
+    std::string path = data->fileName;
+    delete data;
+    if (settings->errOpen)
+      report(settings, e4open, path, "File Already Open");
     else
       settings->errorCode = r4noOpen;
     return nullptr;

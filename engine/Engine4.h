@@ -46,6 +46,8 @@ class File4 {
   uint64_t size();                   // on disk, pending writes included
   bool close();                      // flushes; false when the flush or the close failed
   int lastError() const { return error; }
+  // Both open on one file, whatever names they were opened by.
+  bool sameFile(const File4& other) const;
 
  private:
   bool sendPending();

@@ -184,6 +184,12 @@ uint64_t File4::size() {
   return end > onDisk ? end : onDisk;
 }
 
+bool File4::sameFile(const File4& other) const {
+  struct stat mine {}, theirs {};
+  if (fd < 0 || other.fd < 0 || ::fstat(fd, &mine) != 0 || ::fstat(other.fd, &theirs) != 0) return false;
+  return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
 bool File4::close() {
   if (fd < 0) return true;
   bool ok = flush();

@@ -17,6 +17,7 @@
 
 #include "engine/d4all.h"
 #include "support/Database.h"
+#include "tests/support/ReaderSettings.h"
 
 class AppTestDirectory : public ::testing::Test {
  protected:
@@ -63,7 +64,8 @@ class AppTestDirectory : public ::testing::Test {
   static std::vector<std::vector<std::string>> readTable(const std::string& path,
                                                          const std::vector<std::string>& fields) {
     std::vector<std::vector<std::string>> rows;
-    Database table(path, Database::defaultSettings());
+    ReaderSettings settings;   // the program may hold the table open
+    Database table(path, &settings);
     table.open();
     for (int answer = d4top(table.data); answer == 0 && !d4eof(table.data); answer = d4skip(table.data, 1)) {
       std::vector<std::string> row;
@@ -80,7 +82,8 @@ class AppTestDirectory : public ::testing::Test {
   // The structure of a table: name, type, length per field, in order.
   static std::vector<std::string> structure(const std::string& path) {
     std::vector<std::string> fields;
-    Database table(path, Database::defaultSettings());
+    ReaderSettings settings;
+    Database table(path, &settings);
     table.open();
     for (int number = 1; number <= d4numFields(table.data); ++number) {
       FIELD4* field = d4fieldJ(table.data, number);

@@ -22,6 +22,7 @@
 #include "kit/display/HeadlessDisplay.h"
 #include "support/Database.h"
 #include "tests/app/AppTestDirectory.h"
+#include "tests/support/ReaderSettings.h"
 
 struct ShownMessage {
   std::string title;
@@ -108,8 +109,9 @@ class ProgramFixture : public AppTestDirectory {
 
   // The control tables as the first start leaves them, with these systems.
   static void makeSystems(const std::vector<std::string>& names) {
-    Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
-    Database settingsTable(SETTINGS_TABLE_NAME, Database::defaultSettings());
+    ReaderSettings settings;   // the control window may hold the tables open
+    Database systemTable(SYSTEM_TABLE_NAME, &settings);
+    Database settingsTable(SETTINGS_TABLE_NAME, &settings);
     ControlFiles files(&systemTable, &settingsTable, nullptr);
     files.prepare();
     for (const std::string& name : names) {

@@ -21,6 +21,7 @@
 #include "support/Database.h"
 #include "support/MemoField.h"
 #include "support/TextError.h"
+#include "tests/support/ReaderSettings.h"
 
 // One dictionary record, with the fields a test usually sets.
 struct FieldDef {
@@ -138,7 +139,8 @@ protected:
     // The structure of a table: "NAME T length.decimals" per field, in order.
     static std::vector<std::string> structure(const std::string& path) {
         std::vector<std::string> fields;
-        Database table(path, Database::defaultSettings());
+        ReaderSettings settings;   // the table window may hold the table open
+        Database table(path, &settings);
         table.open();
         for (int number = 1; number <= d4numFields(table.data); ++number) {
             FIELD4* field = d4fieldJ(table.data, number);

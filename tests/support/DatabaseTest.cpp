@@ -317,6 +317,22 @@ TEST_F(DatabaseTest, CloseAfterAnotherTablesFailedOpenRaises) {
     EXPECT_EQ(good.data, nullptr);
 }
 
+TEST_F(DatabaseTest, SecondOpenOfAnOpenTableIsRefusedAndNoUpdateIsLost) {
+    Database first(path("T"), &code);
+    makeNames(first, {"A"});
+    Database second(path("t.dbf"), &code);   // found whatever its case
+    EXPECT_EQ(errorOf([&] { second.open(); }), path("t.dbf") + " cannot be opened.");
+    EXPECT_EQ(second.data, nullptr);
+    d4appendStart(first.data, 0);
+    first.field("NAME").assign("B");
+    d4append(first.data);
+    // The refused open's code stands until the next open, as after any failed open.
+    EXPECT_EQ(errorOf([&] { first.close(); }), path("T.DBF") + " cannot be closed.");
+    second.open();
+    EXPECT_EQ(rows(second), (std::vector<std::string>{"A:1", "B:1"}));   // the buffer kept SEQ
+    second.close();
+}
+
 TEST_F(DatabaseTest, DestroyedObjectLeavesTableOpenUntilSettingsEnd) {
     auto local = std::make_unique<CODE4>();
     local->errOpen = false;
