@@ -168,6 +168,15 @@ bool alreadyOpen(CODE4* settings, const DATA4* data) {
 
 namespace engine4 {
 
+// One rule for the memo file and the index alike: the table is not opened without the
+// companion it names, as a table that cannot be opened (code 70, reported only while the
+// settings report failed opens); nothing of the table is then written with a part missing.
+int missingCompanion(DATA4* data, const std::string& name) {
+  if (data->code->errOpen) return report(data->code, e4open, name, "Companion of " + data->fileName);
+  data->code->errorCode = r4noOpen;
+  return -r4noOpen;
+}
+
 int writeHeader(DATA4* data) {
   unsigned char header[32];
   std::memcpy(header, data->headerRest, 32);
@@ -301,7 +310,7 @@ static DATA4* createTable(CODE4* settings, const char* name, const FIELD4INFO* f
     reportFile(settings, e4write, path, reason);
     return nullptr;
   }
-  if (withTags && writeIndex(data) < 0) {
+  if (withTags && writeIndex(data, true) < 0) {
     deleteTable(data);
     return nullptr;
   }
@@ -354,7 +363,11 @@ static DATA4* openTable(CODE4* settings, const char* name) {
   if (!data->memoFields.empty()) {
     data->memo = std::make_unique<Memo4>();
     std::string memoName = findExisting(siblingName(data->fileName, "FPT"));
-    if (!data->memo->open(memoName)) return refuse(data, e4read, "Memo File: " + memoName);
+    if (!data->memo->open(memoName)) {
+      missingCompanion(data, memoName);
+      deleteTable(data);
+      return nullptr;
+    }
   }
   data->indexName = findExisting(siblingName(data->fileName, "CDX"));
   if ((data->tableFlags & 0x01) != 0 && settings->autoOpen) {

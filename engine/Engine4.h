@@ -38,6 +38,9 @@ class File4 {
   long readSome(uint64_t offset, void* buffer, size_t length);
   bool write(uint64_t offset, const void* buffer, size_t length);
   bool flush();
+  bool sync();                       // flushed and on the disk
+  // The same file again, for reading only: every later write fails at once.
+  bool reopenReadOnly(const std::string& path);
   // Copies bytes through a read-only memory map of the file, which the kernel keeps coherent
   // with every write to it: 1 copied, 0 not mapped (past what the file held when it was
   // mapped: read it instead), -1 the file was cut short under the map by someone else.
@@ -234,7 +237,17 @@ void indexRecordAdded(DATA4* data, long recordNumber, const char* image);
 int openIndex(DATA4* data);
 // Checks and takes the tags of a create, before any file is made.
 int defineTags(DATA4* data, const TAG4INFO* tags);
-int writeIndex(DATA4* data);
+// A new file replaces whatever index file is there; else the file is rewritten in place.
+int writeIndex(DATA4* data, bool newFile = false);
+
+// The index file (IndexFile4.cpp): the image of the tags, as written and read back.
+enum class IndexFileKind { missing, ours, foxPro, unknown, damaged };
+IndexFileKind readIndexFile(const std::string& path, std::vector<unsigned char>& image);
+bool writeIndexFile(const std::string& path, const std::vector<unsigned char>& image, bool newFile);
+
+// A memo or index file that a table needs and that cannot be opened: the table's open fails
+// as for a table file that cannot be opened. Answers a negative number.
+int missingCompanion(DATA4* data, const std::string& name);
 int tagSkip(DATA4* data, long count);
 int tagTop(DATA4* data);
 int tagBottom(DATA4* data);

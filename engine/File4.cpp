@@ -112,6 +112,26 @@ bool File4::flush() {
   return pending.empty() || sendPending();
 }
 
+bool File4::sync() {
+  if (!flush()) return false;
+  if (::fdatasync(fd) != 0) {
+    error = errno;
+    return false;
+  }
+  return true;
+}
+
+bool File4::reopenReadOnly(const std::string& path) {
+  if (!close()) return false;
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  readOnlyReason = EPERM;
+  return true;
+}
+
 bool File4::write(uint64_t offset, const void* buffer, size_t length) {
   if (fd < 0) return false;
   if (!writable) {

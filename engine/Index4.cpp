@@ -2,10 +2,9 @@
 // field bytes, kept current as records are appended, changed and packed, walked in key order,
 // sought, rebuilt, and stored on every flush.
 //
-// The file is this engine's own, not FoxPro's B-tree; other tools should not be pointed at
-// it. Little-endian throughout:
-//   8 bytes  "TOVCDX1\n"
-//   u32      the table's record count when the file was written (another count: rebuilt)
+// The image of the tags that the index file holds (IndexFile4.cpp keeps the file around it),
+// little-endian:
+//   u32      the table's record count when the image was written (another count: rebuilt)
 //   u32      number of tags, then per tag:
 //     u16 + bytes  name;  u16 + bytes  key expression;  u16 + bytes  filter
 //     u8 unique, u8 descending, u32 key length, u32 entry count,
@@ -26,8 +25,6 @@
 using namespace engine4;
 
 namespace {
-
-constexpr char indexMagic[8] = {'T', 'O', 'V', 'C', 'D', 'X', '1', '\n'};
 
 std::string trimmed(const std::string& text) {
   size_t first = text.find_first_not_of(' ');
@@ -241,8 +238,8 @@ void indexRecordAdded(DATA4* data, long recordNumber, const char* image) {
   }
 }
 
-int writeIndex(DATA4* data) {
-  std::vector<unsigned char> out(indexMagic, indexMagic + 8);
+int writeIndex(DATA4* data, bool newFile) {
+  std::vector<unsigned char> out;
   putU32(out, static_cast<uint32_t>(data->recCount));
   putU32(out, static_cast<uint32_t>(data->tags.size()));
   for (auto& owned : data->tags) {
@@ -259,14 +256,7 @@ int writeIndex(DATA4* data) {
       putU32(out, static_cast<uint32_t>(entry.record));
     }
   }
-  // Written beside the old index and renamed over it: a failed write leaves the old one.
-  std::string temporary = data->indexName + ".tmp";
-  File4 file;
-  bool ok = file.createNew(temporary, true) && file.write(0, out.data(), out.size()) && file.close();
-  if (!ok || std::rename(temporary.c_str(), data->indexName.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return report(data->code, e4write, data->indexName);
-  }
+  if (!writeIndexFile(data->indexName, out, newFile)) return report(data->code, e4write, data->indexName);
   data->indexDirty = false;
   return 0;
 }
@@ -296,21 +286,29 @@ int defineTags(DATA4* data, const TAG4INFO* tags) {
   return 0;
 }
 
+namespace {
+
+// FoxPro's own index cannot be kept current here, and a change to the table would leave it
+// wrong for FoxPro: the table opens without its tags and takes no changes.
+int openWithoutForeignIndex(DATA4* data) {
+  notice(e4info, data->indexName, "FoxPro Index, Not Used: " + data->fileName + " Is Read-Only");
+  if (!data->file.reopenReadOnly(data->fileName)) return report(data->code, e4open, data->fileName);
+  return 0;
+}
+
+}  // namespace
+
 int openIndex(DATA4* data) {
-  File4 file;
-  if (!file.openExisting(data->indexName)) {
-    if (data->code->errOpen) return report(data->code, e4open, data->indexName);
-    data->code->errorCode = r4noOpen;
-    return -1;
+  std::vector<unsigned char> bytes;
+  switch (readIndexFile(data->indexName, bytes)) {
+    case IndexFileKind::missing: return missingCompanion(data, data->indexName);
+    case IndexFileKind::foxPro: return openWithoutForeignIndex(data);
+    case IndexFileKind::unknown: return report(data->code, e4info, data->indexName, "Not an Index of This Engine");
+    case IndexFileKind::damaged: return report(data->code, e4info, data->indexName, "Index Damaged");
+    case IndexFileKind::ours: break;
   }
-  std::vector<unsigned char> bytes(file.size());
-  if (!file.read(0, bytes.data(), bytes.size())) return report(data->code, e4read, data->indexName);
-  file.close();
   Reader in{bytes};
   bool stale = false;
-  std::string magic = in.text(8);
-  if (!in.ok || std::memcmp(magic.data(), indexMagic, 8) != 0)
-    return report(data->code, e4info, data->indexName, "Not an Index of This Engine");
   uint32_t counted = in.u32();
   stale = counted != static_cast<uint32_t>(data->recCount);
   uint32_t tagCount = in.u32();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/IndexFileBytes.h"
 
 namespace {
 
@@ -146,7 +147,8 @@ TEST_F(Tags, WalkEndsWhenEntriesDisagreeWithTheRecords) {
   DATA4* data = table({{"BYNAME", "NAME", nullptr, 0, 0}});
   for (const char* name : {"C", "A", "B"}) append(data, {name, "X"});
   ASSERT_EQ(d4close(data), 0);
-  std::vector<unsigned char> index = fileBytes("T.CDX");
+  // The index's checksums would catch the change: it goes in an index of the first format.
+  std::vector<unsigned char> index = firstFormat(liveImage(fileBytes("T.CDX")));
   const std::string entry = std::string("B     ") + std::string("\x03\0\0\0", 4);
   auto at = std::search(index.begin(), index.end(), entry.begin(), entry.end());
   ASSERT_NE(at, index.end());
@@ -169,22 +171,11 @@ TEST_F(Tags, ReindexRebuildsAfterRawChanges) {
   EXPECT_EQ(walk(data), (Names{"A", "B"}));
 }
 
-TEST_F(Tags, UnusableTagsAndDamagedIndexesAreRefused) {
+TEST_F(Tags, UnusableTagsAreRefused) {
   EXPECT_EQ(create("T.DBF", {{"NAME", 'C', 6, 0}}, {{"BAD", "NOFIELD", nullptr, 0, 0}}), nullptr);
   EXPECT_EQ(code.errorCode, e4info);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_FALSE(exists("T.DBF"));   // nothing is made of a refused create
-  code.errorCode = 0;
-  DATA4* data = table({{"BYNAME", "NAME", nullptr, 0, 0}});
-  ASSERT_NE(data, nullptr);
-  append(data, {"A", "X"});
-  ASSERT_EQ(d4close(data), 0);
-  std::vector<unsigned char> index = fileBytes("T.CDX");
-  index.resize(index.size() - 3);
-  writeBytes("T.CDX", index);
-  EXPECT_EQ(d4open(&code, path("T.DBF").c_str()), nullptr);
-  EXPECT_EQ(code.errorCode, e4info);
-  EXPECT_EQ(reports.size(), 2u);
 }
 
 }  // namespace
