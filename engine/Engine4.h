@@ -96,6 +96,8 @@ class Memo4 {
   bool read(uint32_t block, std::string& text);   // false: the block is not a memo of this file
   // Writes the text into the old block when it fits there, else at the end; answers the block.
   bool write(uint32_t oldBlock, const std::string& text, uint32_t& block);
+  // The blocks of the text memo at the block; 0 when no text memo starts there.
+  uint32_t blocksOf(uint32_t block);
   bool flush();
   bool close();
   bool validBlock(uint32_t block) const {

@@ -68,25 +68,29 @@ bool Memo4::read(uint32_t block, std::string& text) {
   return length == 0 || file.read(offset + 8, text.data(), length);
 }
 
+uint32_t Memo4::blocksOf(uint32_t block) {
+  if (!validBlock(block)) return 0;
+  unsigned char head[8];
+  if (!file.read(static_cast<uint64_t>(block) * blockSize, head, sizeof head)) return 0;
+  // Only a text memo's own blocks count: a reference into the middle of another memo must
+  // not let this one overwrite it.
+  uint32_t type = getBe32(head);
+  uint32_t length = getBe32(head + 4);
+  if (type != textBlockType || length > longestMemo) return 0;
+  return blocksFor(blockSize, length);
+}
+
 bool Memo4::write(uint32_t oldBlock, const std::string& text, uint32_t& block) {
   block = 0;
   if (text.empty()) return true;
   if (damaged || text.size() > longestMemo) return false;
-  uint32_t needed = blocksFor(blockSize, text.size());
-  block = nextFree;
-  if (validBlock(oldBlock)) {
-    unsigned char head[8];
-    uint64_t offset = static_cast<uint64_t>(oldBlock) * blockSize;
-    if (file.read(offset, head, sizeof head)) {
-      // Only a text memo's own blocks are reused: a reference into the middle of another
-      // memo must not let this one overwrite it.
-      uint32_t oldType = getBe32(head);
-      uint32_t oldLength = getBe32(head + 4);
-      if (oldType == textBlockType && oldLength <= longestMemo && needed <= blocksFor(blockSize, oldLength))
-        block = oldBlock;
-    }
-  }
-  const bool grows = block == nextFree;
+  const uint32_t needed = blocksFor(blockSize, text.size());
+  const uint32_t oldBlocks = blocksOf(oldBlock);
+  // A memo keeps its blocks when the text fits them; the last memo of the file also grows
+  // and shrinks where it stands. Anything else goes to the end.
+  const bool last = oldBlocks > 0 && oldBlock + oldBlocks == nextFree;
+  block = oldBlocks > 0 && (needed <= oldBlocks || last) ? oldBlock : nextFree;
+  const uint32_t newNextFree = block == nextFree || last ? block + needed : nextFree;
   std::vector<unsigned char> bytes(static_cast<size_t>(needed) * blockSize, 0);
   putBe32(bytes.data(), textBlockType);
   putBe32(bytes.data() + 4, static_cast<uint32_t>(text.size()));
@@ -96,12 +100,13 @@ bool Memo4::write(uint32_t oldBlock, const std::string& text, uint32_t& block) {
   // met it.
   if (!file.write(static_cast<uint64_t>(block) * blockSize, bytes.data(), bytes.size()) || !file.flush())
     return false;
-  if (grows) {
-    unsigned char header[4];
-    putBe32(header, nextFree + needed);
-    if (!file.write(0, header, sizeof header) || !file.flush()) return false;
-    nextFree += needed;
-  }
+  if (newNextFree == nextFree) return true;
+  unsigned char header[4];
+  putBe32(header, newNextFree);
+  if (!file.write(0, header, sizeof header) || !file.flush()) return false;
+  // The blocks a shrinking last memo left go back; a failed cut only leaves them unused.
+  if (newNextFree < nextFree) file.truncate(static_cast<uint64_t>(newNextFree) * blockSize);
+  nextFree = newNextFree;
   return true;
 }
 

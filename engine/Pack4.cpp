@@ -1,5 +1,6 @@
 // Deletion marks and the operations that remove records: pack (marked records), zap (a run
 // of records) and the memo file's compression; the survivors move down in place.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -80,10 +81,21 @@ int d4deleted(DATA4* data) {
   return data != nullptr && data->record[0] == '*' ? 1 : 0;
 }
 
+// Copies the live memos into a fresh memo file, which then takes the old one's name. A
+// directory that takes no new file leaves the memo file as it was when that is allowed.
+static int compressMemos(DATA4* data, bool mayStay);
+
+// The memos of removed records go with them, and so do blocks that rewrites left behind.
+static int removeRecords(DATA4* data, const std::function<bool(long, const char*)>& keep) {
+  int rc = compact(data, keep);
+  if (rc < 0 || !data->memo) return rc;
+  return compressMemos(data, true);
+}
+
 static int packTable(DATA4* data) {
   if (data == nullptr) return -1;
   if (blocked(data->code)) return data->code->errorCode;
-  return compact(data, [](long, const char* image) { return image[0] != '*'; });
+  return removeRecords(data, [](long, const char* image) { return image[0] != '*'; });
 }
 
 static int zapRecords(DATA4* data, long first, long count) {
@@ -91,19 +103,24 @@ static int zapRecords(DATA4* data, long first, long count) {
   if (blocked(data->code)) return data->code->errorCode;
   if (first < 1) first = 1;
   long last = count > 0 && first <= data->recCount ? first + std::min(count, data->recCount - first + 1) - 1 : first - 1;
-  return compact(data, [first, last](long number, const char*) { return number < first || number > last; });
+  return removeRecords(data, [first, last](long number, const char*) { return number < first || number > last; });
 }
 
-static int compressMemos(DATA4* data) {
+static int compressMemos(DATA4* data, bool mayStay) {
   if (data == nullptr) return -1;
   if (blocked(data->code)) return data->code->errorCode;
   int rc = flushTable(data);
   if (rc < 0 || !data->memo) return rc;
-  // The live memos are copied into a fresh memo file, which then takes the old one's name.
   std::string path = data->memo->path;
+  // A memo file whose header cannot be trusted is kept whole for whoever can mend it.
+  if (data->memo->damaged) return mayStay ? 0 : report(data->code, e4info, path, "Memo File Damaged");
   std::string temporary = path + ".tmp";
   auto fresh = std::make_unique<Memo4>();
-  if (!fresh->create(temporary, true)) return report(data->code, e4create, temporary);
+  if (!fresh->create(temporary, true)) {
+    const int why = fresh->file.lastError();
+    if (mayStay && (why == EACCES || why == EROFS || why == EPERM)) return 0;
+    return report(data->code, e4create, temporary);
+  }
   const size_t width = data->recordWidth;
   std::vector<char> image(width);
   std::string text;
@@ -171,7 +188,7 @@ int d4zap(DATA4* data, long first, long count) {
 
 int d4memoCompress(DATA4* data) {
   try {
-    return compressMemos(data);
+    return compressMemos(data, false);
   } catch (const std::bad_alloc&) {
     return report(data->code, e4memory, data->fileName);
   }
