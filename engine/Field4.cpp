@@ -3,6 +3,7 @@
 // the field description lists that a create takes.
 #include <strings.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -221,8 +222,24 @@ void f4blank(FIELD4* field) {
   markChanged(field);
 }
 
+int f4null(FIELD4* field) {
+  if (field == nullptr) return 0;
+  const char* at = fieldBytes(field);
+  const char* end = at + field->len;
+  const bool blank = std::all_of(at, end, [](char c) { return c == ' '; });
+  switch (field->type) {
+    case 'N':
+    case 'F': return blank || std::memchr(at, '*', field->len) != nullptr;
+    case 'D': return blank || std::all_of(at, end, [](char c) { return c == '0'; });
+    default: return 0;
+  }
+}
+
 double f4double(FIELD4* field) {
   if (field == nullptr) return 0.0;
+  // Other tools (GDAL) write a null number as asterisks: no digits of it are a value.
+  if ((field->type == 'N' || field->type == 'F') && std::memchr(fieldBytes(field), '*', field->len) != nullptr)
+    return 0.0;
   return decimalValue(fieldBytes(field), field->len);
 }
 
@@ -245,7 +262,11 @@ const char* f4str(FIELD4* field) {
     return sharedText;
   }
   size_t n = field->len < sizeof sharedText - 1 ? field->len : sizeof sharedText - 1;
-  std::memcpy(sharedText, fieldBytes(field), n);
+  // A null shows as blanks, not as the asterisks or zeros it is written with.
+  if (f4null(field))
+    std::memset(sharedText, ' ', n);
+  else
+    std::memcpy(sharedText, fieldBytes(field), n);
   sharedText[n] = '\0';
   return sharedText;
 }

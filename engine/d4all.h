@@ -161,6 +161,9 @@ void f4assignChar(FIELD4* field, int character);
 void f4assignLong(FIELD4* field, long value);           // right-aligned, all '*' if too wide
 void f4assignDouble(FIELD4* field, double value);       // with the field's decimals
 void f4blank(FIELD4* field);
+// A null as other tools write it: a number of blanks or with '*' in it, a date of blanks or
+// "00000000". Such a number reads 0, and the text copy of any of them is blanks.
+int f4null(FIELD4* field);
 double f4double(FIELD4* field);              // decimal text over the first 127 characters
 long f4long(FIELD4* field);
 int f4true(FIELD4* field);                   // first character upper-cased is 'Y' or 'T'

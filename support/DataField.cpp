@@ -64,6 +64,11 @@ DataField::DataField(const Field4& accessor) {
 void DataField::getText(std::string& text, int stripMode) {
     requireBound(*this);
     if (type() == 'D') {
+        // A null date (blanks, or the zeros other tools write) shows as the blank date.
+        if (f4null(descriptor())) {
+            text = "  /  /  ";
+            return;
+        }
         const char* bytes = ptr();
         unsigned width = len();
         const unsigned order[] = {4, 5, 8, 6, 7, 8, 2, 3};   // 8 marks a separator

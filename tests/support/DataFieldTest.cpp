@@ -338,3 +338,45 @@ TEST_F(DataFieldTest, UnboundAccessorIsRefused) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Nulls as other tools write them (GDAL: asterisks in numbers, zeros in dates), in a table
+// written to the file and read back: they read as empty and show as blanks.
+
+struct NullCase {
+    const char* label;
+    const char* field;
+    const char* stored;
+    const char* shown;      // getText, mode 0
+    double number;
+    bool validDate;         // for a date field
+};
+
+void PrintTo(const NullCase& c, std::ostream* out) { *out << c.label; }
+
+class NullValueTest : public DataFieldTest, public ::testing::WithParamInterface<NullCase> {};
+
+TEST_P(NullValueTest, ReadsEmptyAndShowsBlanks) {
+    const NullCase& c = GetParam();
+    setRaw(c.field, c.stored);
+    d4changed(db.data, 1);
+    db.close();
+    db.open();
+    EXPECT_EQ(raw(c.field).substr(0, std::strlen(c.stored)), c.stored) << "kept as stored";
+    EXPECT_EQ(text(c.field, 0), c.shown);
+    EXPECT_EQ(db.field(c.field).number(), c.number);
+    if (std::strcmp(c.field, "WHEN") == 0) {
+        EXPECT_EQ(db.field(c.field).getDate().isValid(), c.validDate);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nulls, NullValueTest,
+    ::testing::Values(NullCase{"NumberOfAsterisks", "NUM", "*****", "     ", 0, false},
+                      NullCase{"NumberWithAnAsterisk", "AMOUNT", "  12*.00", "        ", 0, false},
+                      NullCase{"NumberOfBlanks", "NUM", "     ", "     ", 0, false},
+                      NullCase{"Number", "AMOUNT", "   12.50", "   12.50", 12.5, false},
+                      NullCase{"DateOfZeros", "WHEN", "00000000", "  /  /  ", 0, false},
+                      NullCase{"DateOfBlanks", "WHEN", "        ", "  /  /  ", 0, false},
+                      NullCase{"Date", "WHEN", "19951231", "12/31/95", 19951231, true}),
+    [](const auto& info) { return std::string(info.param.label); });
