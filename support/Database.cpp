@@ -10,22 +10,10 @@
 #include "support/PathLookup.h"
 #include "support/TextError.h"
 
-CODE4 databaseSettings;
-
 namespace {
 
-// Built right after databaseSettings (same file, so the order is fixed): a failed open
-// only sets the error code, and a create replaces an existing file, as the DOS program's
-// settings did.
-struct DatabaseSettingsSetup {
-    DatabaseSettingsSetup() {
-        databaseSettings.errOpen = false;
-        databaseSettings.safety = false;
-        databaseSettings.dateFormat = "MM/DD/YY";
-    }
-} databaseSettingsSetup;
-
-CODE4* defaultSettingsPointer = &databaseSettings;
+// Set by setDefaultSettings; until then new objects are given databaseSettings().
+CODE4* defaultSettingsPointer = nullptr;
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -73,7 +61,23 @@ Database::~Database() {
     delete pendingTags;
 }
 
-CODE4* Database::defaultSettings() { return defaultSettingsPointer; }
+CODE4& databaseSettings() {
+    // A failed open only sets the error code, and a create replaces an existing file, as
+    // the DOS program's settings did.
+    static CODE4 settings;
+    static const bool configured = [] {
+        settings.errOpen = false;
+        settings.safety = false;
+        settings.dateFormat = "MM/DD/YY";
+        return true;
+    }();
+    (void)configured;
+    return settings;
+}
+
+CODE4* Database::defaultSettings() {
+    return defaultSettingsPointer != nullptr ? defaultSettingsPointer : &databaseSettings();
+}
 
 void Database::setDefaultSettings(CODE4* settings) { defaultSettingsPointer = settings; }
 
@@ -169,10 +173,10 @@ void Database::copyStructure(DATA4* source) {
     for (int number = 1; number <= count; ++number) pendingFields->add(d4fieldJ(source, number));
 }
 
-void Database::addTag(const std::string& name, const std::string& expression,
-                      const std::string& filter, short unique, unsigned short descending) {
+void Database::addTag(const std::string& name, const std::string& expression, const char* filter,
+                      short unique, unsigned short descending) {
     if (pendingTags == nullptr) pendingTags = new Tag4info(*settings);
-    pendingTags->add(name.c_str(), expression.c_str(), filter.c_str(), unique, descending);
+    pendingTags->add(name.c_str(), expression.c_str(), filter, unique, descending);
 }
 
 void Database::selectTag(const char* name) {

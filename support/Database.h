@@ -13,8 +13,9 @@
 
 // The program's engine settings: the engine's defaults, except that a file that cannot be
 // opened only sets error code 70 (no console report) and a create replaces an existing
-// file. Its destruction at program end closes every table still open.
-extern CODE4 databaseSettings;
+// file. Built at its first use, so a global of any file may use it from its constructor;
+// its destruction at program end closes every table still open.
+CODE4& databaseSettings();
 
 // A plain class: no base, nothing virtual. The object does not own its table: it stays
 // open until close is called, also when the object is destroyed.
@@ -70,8 +71,8 @@ public:
 
     // Replaces the collected fields by the structure of the open table behind the handle.
     void copyStructure(DATA4* source);
-    // One tag description for the next create.
-    void addTag(const std::string& name, const std::string& expression, const std::string& filter,
+    // One tag description for the next create; a null or empty filter admits every record.
+    void addTag(const std::string& name, const std::string& expression, const char* filter,
                 short unique, unsigned short descending);
     // The named tag becomes the table's order; a null name selects the default tag.
     void selectTag(const char* name);

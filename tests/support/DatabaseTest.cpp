@@ -120,19 +120,30 @@ INSTANTIATE_TEST_SUITE_P(Names, SetNameTest,
                                            NameCase{"TRAIL ", "TRAIL.DBF"}));
 
 TEST(DatabaseSettingsTest, ProgramSettingsReplaceFilesAndOpenQuietly) {
-    EXPECT_FALSE(databaseSettings.errOpen);
-    EXPECT_FALSE(databaseSettings.safety);
-    EXPECT_EQ(databaseSettings.dateFormat, "MM/DD/YY");
-    EXPECT_EQ(Database::defaultSettings(), &databaseSettings);
+    EXPECT_FALSE(databaseSettings().errOpen);
+    EXPECT_FALSE(databaseSettings().safety);
+    EXPECT_EQ(databaseSettings().dateFormat, "MM/DD/YY");
+    EXPECT_EQ(Database::defaultSettings(), &databaseSettings());
+}
+
+// A global of another file, built before main, may use the settings from its constructor.
+struct EarlyUser {
+    bool quietOpens = Database::defaultSettings()->errOpen == false;
+    bool replacingCreates = !Database::defaultSettings()->safety;
+} earlyUser;
+
+TEST(DatabaseSettingsTest, GlobalsOfOtherFilesFindTheSettingsBuilt) {
+    EXPECT_TRUE(earlyUser.quietOpens);
+    EXPECT_TRUE(earlyUser.replacingCreates);
 }
 
 TEST(DatabaseSettingsTest, NewObjectsTakeTheReplacedDefault) {
     CODE4 other;
     Database::setDefaultSettings(&other);
     Database db("X", Database::defaultSettings());
-    Database::setDefaultSettings(&databaseSettings);
+    Database::setDefaultSettings(&databaseSettings());
     EXPECT_EQ(db.settings, &other);
-    EXPECT_EQ(Database::defaultSettings(), &databaseSettings);
+    EXPECT_EQ(Database::defaultSettings(), &databaseSettings());
 }
 
 TEST(DatabaseConstructionTest, WithoutNameStaysEmptyAndClosed) {
@@ -583,6 +594,24 @@ TEST_F(DatabaseTest, PackAndZapCounts) {
     EXPECT_EQ(d4recCount(db.data), 0);
     EXPECT_EQ(d4eof(db.data), 1);
     db.close();
+}
+
+TEST_F(DatabaseTest, TagWithoutAFilterAdmitsEveryRecord) {
+    Database db(path("T"), &code);
+    db.addTag("BYNAME", "NAME", nullptr, 0, 0);
+    db.addTag("BYSEQ", "SEQ", "", 0, 1);
+    makeNames(db, {"B", "C", "A"});
+    for (const char* tag : {"BYNAME", "BYSEQ"}) {
+        db.selectTag(tag);
+        std::string order, name;
+        for (int rc = d4top(db.data); rc == 0 && !d4eof(db.data); rc = d4skip(db.data, 1)) {
+            db.field("NAME").getText(name, 3);
+            order += name;
+        }
+        EXPECT_EQ(order, std::string(tag) == "BYNAME" ? "ABC" : "ACB") << tag;
+    }
+    db.close();
+    EXPECT_TRUE(reports.empty());
 }
 
 // ---------------------------------------------------------------------------------------
