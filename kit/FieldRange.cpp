@@ -17,7 +17,8 @@ std::vector<FieldRangePart> SplitFieldRange(const std::string& range) {
   std::size_t start = 0;
   while (start <= range.size()) {
     std::size_t comma = range.find(',', start);
-    std::string part = trimmed(range.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    std::size_t length = comma == std::string::npos ? std::string::npos : comma - start;
+    std::string part = trimmed(range.substr(start, length));
     if (!part.empty()) {
       std::size_t dots = part.find("..");
       if (dots == std::string::npos) parts.push_back({part, part});

@@ -47,7 +47,9 @@ bool isPatternField(const std::string& pattern, std::size_t at, std::size_t* len
 }
 
 // The day number of a date, for comparing dates.
-long long dayKey(const ZIL_DATE_TIME& date) { return (date.year * 100LL + date.month) * 100 + date.day; }
+long long dayKey(const ZIL_DATE_TIME& date) {
+  return (date.year * 100LL + date.month) * 100 + date.day;
+}
 
 }  // namespace
 
@@ -72,7 +74,8 @@ bool ZIL_DATE_TIME::Parse(const std::string& text, const std::string& pattern) {
       continue;
     }
     std::size_t start = at;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && at - start < 4) ++at;
+    while (at < text.size() && at - start < 4 && std::isdigit(static_cast<unsigned char>(text[at])))
+      ++at;
     std::size_t digits = at - start;
     int number = digits ? std::stoi(text.substr(start, digits)) : 0;
     bool isYear = pattern[p] == 'Y';
@@ -213,7 +216,8 @@ bool UIW_DATE::Validate() {
   ZIL_DATE_TIME candidate;
   // An emptied field holds no date, as a blank date field of a table does.
   if (!typed.empty() && !candidate.Parse(typed, ZIL_DATE_TIME::Pattern(dtFlags)))
-    return Refuse(KitLanguage::Current().Fill(KitLanguage::NOT_A_DATE, text, ZIL_DATE_TIME::Pattern(dtFlags)));
+    return Refuse(
+        KitLanguage::Current().Fill(KitLanguage::NOT_A_DATE, text, ZIL_DATE_TIME::Pattern(dtFlags)));
   if (!typed.empty() && !InRange(candidate))
     return Refuse(KitLanguage::Current().Fill(KitLanguage::OUTSIDE_RANGE, typed, range));
   date = candidate;
@@ -234,7 +238,8 @@ EVENT_TYPE UIW_DATE::Event(const UI_EVENT& event) {
     bool printable = plain && key >= 32 && key < 256 && key != 127;
     // Digits and the separators of the field's form reach the text; nothing else does.
     std::string pattern = ZIL_DATE_TIME::Pattern(dtFlags);
-    bool separator = !std::isalpha(key) && pattern.find(static_cast<char>(key)) != std::string::npos;
+    bool separator =
+        !std::isalpha(key) && pattern.find(static_cast<char>(key)) != std::string::npos;
     if (printable && !std::isdigit(key) && !separator) return event.type;
   }
   return UIW_STRING::Event(event);

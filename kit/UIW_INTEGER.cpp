@@ -76,7 +76,9 @@ bool parseWhole(const std::string& text, long long* number) {
 }
 
 // A bound of the range text; a bound that is no number sets no limit.
-bool bound(const std::string& text, long long* number) { return !text.empty() && parseWhole(text, number); }
+bool bound(const std::string& text, long long* number) {
+  return !text.empty() && parseWhole(text, number);
+}
 
 }  // namespace
 
@@ -107,7 +109,8 @@ bool UIW_INTEGER::Validate() {
   if (!parseWhole(typed, &number))
     return Refuse(KitLanguage::Current().Fill(KitLanguage::NOT_A_NUMBER, text, RangeText()));
   if (!InRange(number))
-    return Refuse(KitLanguage::Current().Fill(KitLanguage::OUTSIDE_RANGE, std::to_string(number), RangeText()));
+    return Refuse(KitLanguage::Current().Fill(KitLanguage::OUTSIDE_RANGE, std::to_string(number),
+                                              RangeText()));
   value = static_cast<int>(number);
   ReplaceText(std::to_string(value));
   return true;

@@ -178,7 +178,8 @@ void UIW_TABLE::Draw(UI_PAINTER& painter) {
   for (int i = 0; i < visible && firstRow + i < records; ++i) {
     int row = firstRow + i;
     SendRowRequest(EVENT_ROW_DATA, row);
-    record->Layout(UI_REGION::FromSize(rowRegion.left - firstColumn, rowRegion.top + i * height, width, height));
+    int top = rowRegion.top + i * height;
+    record->Layout(UI_REGION::FromSize(rowRegion.left - firstColumn, top, width, height));
     record->drawAsCurrent = row == currentRow && focused;
     record->drawAsSelected = row == currentRow && !focused;
     UI_PAINTER line = rows.Sub(UI_REGION{rowRegion.left, rowRegion.top + i * height, rowRegion.right,
