@@ -134,10 +134,17 @@ TEST_F(KitDemoTerminalTest, MouseClickPressesAButtonAndCtrlCEnds) {
   click("Post");
   expectText("Event 10001 from POST_BUTTON");
   session_->keys({"C-c"});
-  // The kit's window is gone and the shell's own screen, with the command line, is back.
+  // The kit's window is gone and the shell's own screen, with the command line, is back; the
+  // next command is typed only once the shell prompts again, or the terminal would echo it
+  // while the program is still letting go of the screen.
   EXPECT_TRUE(session_->waitFor([](const std::string& screen) {
+    const std::size_t end = screen.find_last_not_of(" \n");
+    if (end == std::string::npos) return false;
+    const std::size_t start = screen.rfind('\n', end);
+    const std::string last = screen.substr(start == std::string::npos ? 0 : start + 1,
+                                           end - (start == std::string::npos ? 0 : start + 1) + 1);
     return screen.find("Kit test window") == std::string::npos &&
-           screen.find("kit_demo") != std::string::npos;
+           screen.find("kit_demo") != std::string::npos && last == "tov-shell$";
   })) << session_->lastScreen();
   session_->run("echo shell-is-back");
   expectText("\nshell-is-back");
