@@ -147,7 +147,12 @@ TEST_F(KitDemoTerminalTest, MouseClickPressesAButtonAndCtrlCEnds) {
            screen.find("kit_demo") != std::string::npos && last == "tov-shell$";
   })) << session_->lastScreen();
   session_->run("echo shell-is-back");
-  expectText("\nshell-is-back");
+  // Echo's output, not the command line: on a line of its own, or after a prompt that the
+  // shell printed while the command typed ahead was still being echoed.
+  EXPECT_TRUE(session_->waitFor([](const std::string& screen) {
+    return screen.find("\nshell-is-back") != std::string::npos ||
+           screen.find("$ shell-is-back") != std::string::npos;
+  })) << session_->lastScreen();
 }
 
 TEST_F(KitDemoTerminalTest, DoubleClickSelectsARowAndOneClickMakesItCurrent) {
