@@ -169,9 +169,14 @@ void PacketImporter::run() {
   runCompleted = true;
 }
 
+// Answers true when the system has no record, as Database::find does. A record of exactly
+// the name comes first; else one that an older import stored in another case, since that
+// system's directory is this one on disk, and a second record would share it.
 bool PacketImporter::findSystemRecord() {
   d4top(tmpSystemTable.data);
-  return tmpSystemTable.find("SYSTEM", systemName(), false);
+  if (!tmpSystemTable.find("SYSTEM", systemName(), false)) return false;
+  d4top(tmpSystemTable.data);
+  return tmpSystemTable.find("SYSTEM", systemName(), true);
 }
 
 bool PacketImporter::checkHeader() {

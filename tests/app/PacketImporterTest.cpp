@@ -258,6 +258,33 @@ TEST_F(PacketImporterTest, PacketAndRecordAreFoundWithoutRegardToCase) {
   EXPECT_EQ(pknum("NET"), "    2");
 }
 
+struct StoredCaseCase {
+  const char* name;
+  std::vector<std::string> stored;
+  Rows after;  // SYSTEM and PKNUM of each record
+};
+
+class StoredCaseTest : public PacketImporterTest, public ::testing::WithParamInterface<StoredCaseCase> {};
+
+TEST_P(StoredCaseTest, ARecordStoredInAnotherCaseIsTheSystemsRecord) {
+  for (const std::string& name : GetParam().stored) addSystem(name, 5);
+  samplePacket().packetNumber(6).write("NET.TOV");
+  import("NET");
+  Rows shown;
+  for (const auto& row : systems()) shown.push_back({row[0], row[2].substr(row[2].find_last_of(' ') + 1)});
+  EXPECT_EQ(shown, GetParam().after);
+  EXPECT_FALSE(exists("NET.TOV"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredCaseTest,
+    ::testing::Values(
+        // An older import's lower-case record takes the new packet; no twin is added.
+        StoredCaseCase{"OlderLowerCaseRecord", {"net"}, {{"net     ", "6"}}},
+        // Twins already stored stay as they are; the exact one takes the packet.
+        StoredCaseCase{"TwinsStayAndTheExactOneIsUsed", {"net", "NET"}, {{"net     ", "5"}, {"NET     ", "6"}}}),
+    [](const ::testing::TestParamInfo<StoredCaseCase>& info) { return std::string(info.param.name); });
+
 // ---- the per-system tables ----
 
 TEST_F(PacketImporterTest, EveryEntryTypeFillsItsTable) {
