@@ -14,11 +14,11 @@ bool parsePacketHeader(const unsigned char* bytes, std::size_t length, PacketHea
   unsigned char full[PACKET_HEADER_SIZE] = {};
   std::memcpy(full, bytes, std::min(length, PACKET_HEADER_SIZE));
   header.format = full[0];
-  header.packetNumber = readUint16(full + 1);
-  header.dataOffset = readUint32(full + 3);
-  header.bps = readUint32(full + 7);
-  header.mpc = readUint16(full + 11);
-  header.bpd = readUint32(full + 13);
+  header.packetNumber = getLe16(full + 1);
+  header.dataOffset = getLe32(full + 3);
+  header.bps = getLe32(full + 7);
+  header.mpc = getLe16(full + 11);
+  header.bpd = getLe32(full + 13);
   return length >= PACKET_HEADER_SIZE;
 }
 

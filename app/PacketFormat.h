@@ -3,7 +3,7 @@
 // which the import walks the index work file and the packet's data part side by side.
 //
 // Every integer of a packet is unsigned little-endian and nothing is aligned, so fields are
-// taken one at a time from byte buffers (readUint16, readUint32), never through a struct
+// taken one at a time from byte buffers (getLe16, getLe32), never through a struct
 // laid over the bytes.
 #pragma once
 
@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "base/ByteOrder.h"
 
 // The one format number that the import accepts.
 constexpr std::uint8_t PACKET_FORMAT = 10;
@@ -67,15 +69,6 @@ constexpr FieldSpan FILE_SIZE{12, 4};
 constexpr FieldSpan FILE_MONTH{16, 2};
 constexpr FieldSpan FILE_DAY{19, 2};
 constexpr FieldSpan FILE_YEAR{22, 2};
-
-inline std::uint16_t readUint16(const unsigned char* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-inline std::uint32_t readUint32(const unsigned char* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
 
 // The header's six fields in file order.
 struct PacketHeader {

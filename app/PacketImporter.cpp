@@ -315,7 +315,7 @@ bool PacketImporter::readEntryHead(std::uint8_t type, EntryHead& head) {
     std::copy(bytes, bytes + PACKET_NAME_SIZE, head.name);
     countBytes = bytes + PACKET_NAME_SIZE;
   }
-  head.count = readUint16(countBytes);
+  head.count = getLe16(countBytes);
   return true;
 }
 

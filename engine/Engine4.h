@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ByteOrder.h"
 #include "engine/d4all.h"
 
 namespace engine4 {
@@ -69,15 +70,6 @@ class File4 {
   std::string unnamedPath;   // the name that publish gives a file made by createUnnamed
   bool replaceOnPublish = false;
 };
-
-uint16_t getLe16(const unsigned char* p);
-uint32_t getLe32(const unsigned char* p);
-void putLe16(unsigned char* p, uint16_t value);
-void putLe32(unsigned char* p, uint32_t value);
-uint32_t getBe32(const unsigned char* p);
-uint16_t getBe16(const unsigned char* p);
-void putBe32(unsigned char* p, uint32_t value);
-void putBe16(unsigned char* p, uint16_t value);
 
 // The name with its extension replaced, in the letter case of the old extension.
 std::string siblingName(const std::string& name, const char* upperExtension);

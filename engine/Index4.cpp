@@ -119,12 +119,6 @@ void putText(std::vector<unsigned char>& out, const std::string& text) {
   out.insert(out.end(), text.begin(), text.begin() + static_cast<long>(std::min<size_t>(text.size(), 65535)));
 }
 
-void putU32(std::vector<unsigned char>& out, uint32_t value) {
-  unsigned char bytes[4];
-  putLe32(bytes, value);
-  out.insert(out.end(), bytes, bytes + 4);
-}
-
 using EntryIterator = std::set<IndexEntry, EntryOrder>::iterator;
 
 EntryIterator groupStart(TAG4* tag, EntryIterator it) {
@@ -240,8 +234,8 @@ void indexRecordAdded(DATA4* data, long recordNumber, const char* image) {
 
 int writeIndex(DATA4* data, bool newFile) {
   std::vector<unsigned char> out;
-  putU32(out, static_cast<uint32_t>(data->recCount));
-  putU32(out, static_cast<uint32_t>(data->tags.size()));
+  appendLe(out, static_cast<uint32_t>(data->recCount), 4);
+  appendLe(out, static_cast<uint32_t>(data->tags.size()), 4);
   for (auto& owned : data->tags) {
     const TAG4* tag = owned.get();
     putText(out, tag->name);
@@ -249,11 +243,11 @@ int writeIndex(DATA4* data, bool newFile) {
     putText(out, tag->filter);
     out.push_back(tag->unique ? 1 : 0);
     out.push_back(tag->descending ? 1 : 0);
-    putU32(out, tag->keyLength);
-    putU32(out, static_cast<uint32_t>(tag->entries.size()));
+    appendLe(out, tag->keyLength, 4);
+    appendLe(out, static_cast<uint32_t>(tag->entries.size()), 4);
     for (const IndexEntry& entry : tag->entries) {
       out.insert(out.end(), entry.key.begin(), entry.key.end());
-      putU32(out, static_cast<uint32_t>(entry.record));
+      appendLe(out, static_cast<uint32_t>(entry.record), 4);
     }
   }
   if (!writeIndexFile(data->indexName, out, newFile)) return report(data->code, e4write, data->indexName);

@@ -44,15 +44,6 @@ uint32_t crc32(const unsigned char* bytes, size_t length) {
   return c ^ 0xFFFFFFFFu;
 }
 
-uint64_t getLe64(const unsigned char* p) {
-  return static_cast<uint64_t>(getLe32(p)) | (static_cast<uint64_t>(getLe32(p + 4)) << 32);
-}
-
-void putLe64(unsigned char* p, uint64_t value) {
-  putLe32(p, static_cast<uint32_t>(value));
-  putLe32(p + 4, static_cast<uint32_t>(value >> 32));
-}
-
 struct Slot {
   bool valid = false;
   uint32_t sequence = 0;

@@ -9,6 +9,7 @@
 #include <span>
 #include <system_error>
 
+#include "base/ByteOrder.h"
 #include "kit/Crc32.h"
 #include "kit/UI_STORAGE.h"
 
@@ -27,25 +28,15 @@ std::vector<std::uint8_t> magicOf(std::string_view kind) {
   return magic;
 }
 
-void putLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::uint32_t getLittle(const std::vector<std::uint8_t>& in, std::size_t at, int bytes) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint32_t>(in[at + i]) << (8 * i);
-  return value;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> Wrap(std::string_view kind, std::uint16_t version,
                                const std::vector<std::uint8_t>& payload) {
   std::vector<std::uint8_t> image = magicOf(kind);
-  putLittle(image, version, 2);
-  putLittle(image, static_cast<std::uint32_t>(payload.size()), 4);
+  appendLe(image, version, 2);
+  appendLe(image, static_cast<std::uint32_t>(payload.size()), 4);
   image.insert(image.end(), payload.begin(), payload.end());
-  putLittle(image, kitCrc32::crc32(image), 4);
+  appendLe(image, kitCrc32::crc32(image), 4);
   return image;
 }
 
@@ -57,19 +48,19 @@ bool Unwrap(const std::vector<std::uint8_t>& image, std::string_view kind, std::
     *problem = "not an " + std::string(kind) + " data file";
     return false;
   }
-  std::uint32_t length = getLittle(image, kMagicSize + 2, 4);
+  std::uint32_t length = getLe(image.data() + kMagicSize + 2, 4);
   if (length != image.size() - kHeaderSize - kChecksumSize) {
     *problem = "damaged (its length does not match)";
     return false;
   }
   std::size_t checked = image.size() - kChecksumSize;
   std::span<const std::uint8_t> body(image.data(), checked);
-  if (kitCrc32::crc32(body) != getLittle(image, checked, 4)) {
+  if (kitCrc32::crc32(body) != getLe(image.data() + checked, 4)) {
     *problem = "damaged (its checksum does not match)";
     return false;
   }
   // The version is trusted only once the checksum has shown the header to be intact.
-  std::uint16_t found = static_cast<std::uint16_t>(getLittle(image, kMagicSize, 2));
+  std::uint16_t found = static_cast<std::uint16_t>(getLe(image.data() + kMagicSize, 2));
   if (found != version) {
     *problem = "format version " + std::to_string(found) + ", this program reads version " +
                std::to_string(version);

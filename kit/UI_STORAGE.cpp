@@ -14,6 +14,7 @@
 #include <span>
 #include <system_error>
 
+#include "base/ByteOrder.h"
 #include "base/PathLookup.h"
 #include "kit/Crc32.h"
 
@@ -21,10 +22,6 @@ namespace {
 
 constexpr char MAGIC[6] = {'T', 'O', 'V', 'K', 'I', 'T'};
 constexpr std::size_t HEADER_SIZE = sizeof MAGIC + 2 + 4 + 4;
-
-void putLittle(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -66,12 +63,6 @@ std::string currentDirectory() {
 
 using Entries = std::map<std::string, std::pair<std::string, std::vector<std::uint8_t>>>;
 
-std::uint64_t little(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < count; ++i) value |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
-  return value;
-}
-
 // The entries of a whole storage image, or nothing with the reason when any part of it is
 // not exactly as written.
 std::optional<Entries> parseImage(const std::vector<std::uint8_t>& image, std::string* why) {
@@ -79,18 +70,18 @@ std::optional<Entries> parseImage(const std::vector<std::uint8_t>& image, std::s
     *why = "it is not a storage file of the kit";
     return std::nullopt;
   }
-  std::uint64_t version = little(image, sizeof MAGIC, 2);
+  std::uint64_t version = getLe(image.data() + sizeof MAGIC, 2);
   if (version != UI_STORAGE::STORAGE_VERSION) {
     *why = "it is of version " + std::to_string(version) + ", not " +
            std::to_string(UI_STORAGE::STORAGE_VERSION);
     return std::nullopt;
   }
-  std::uint64_t length = little(image, sizeof MAGIC + 2, 4);
+  std::uint64_t length = getLe(image.data() + sizeof MAGIC + 2, 4);
   if (length != image.size() - HEADER_SIZE) {
     *why = "its length does not match (cut short or extended)";
     return std::nullopt;
   }
-  std::uint32_t stored = static_cast<std::uint32_t>(little(image, sizeof MAGIC + 6, 4));
+  std::uint32_t stored = static_cast<std::uint32_t>(getLe(image.data() + sizeof MAGIC + 6, 4));
   if (kitCrc32::crc32(std::span(image).subspan(HEADER_SIZE)) != stored) {
     *why = "its checksum does not match";
     return std::nullopt;
@@ -134,8 +125,7 @@ bool UI_STORAGE_OBJECT::take(std::size_t count, std::uint64_t* value) {
     position_ = bytes_.size();
     return false;
   }
-  for (std::size_t i = 0; i < count; ++i)
-    *value |= static_cast<std::uint64_t>(bytes_[position_ + i]) << (8 * i);
+  *value = getLe(bytes_.data() + position_, count);
   position_ += count;
   return true;
 }
@@ -179,14 +169,14 @@ void UI_STORAGE_OBJECT::Load(std::string* text) {
   position_ += length;
 }
 
-void UI_STORAGE_OBJECT::Store(std::uint8_t value) { putLittle(bytes_, value, 1); }
-void UI_STORAGE_OBJECT::Store(std::uint16_t value) { putLittle(bytes_, value, 2); }
+void UI_STORAGE_OBJECT::Store(std::uint8_t value) { appendLe(bytes_, value, 1); }
+void UI_STORAGE_OBJECT::Store(std::uint16_t value) { appendLe(bytes_, value, 2); }
 void UI_STORAGE_OBJECT::Store(std::int16_t value) {
-  putLittle(bytes_, static_cast<std::uint16_t>(value), 2);
+  appendLe(bytes_, static_cast<std::uint16_t>(value), 2);
 }
-void UI_STORAGE_OBJECT::Store(std::uint32_t value) { putLittle(bytes_, value, 4); }
+void UI_STORAGE_OBJECT::Store(std::uint32_t value) { appendLe(bytes_, value, 4); }
 void UI_STORAGE_OBJECT::Store(std::int32_t value) {
-  putLittle(bytes_, static_cast<std::uint32_t>(value), 4);
+  appendLe(bytes_, static_cast<std::uint32_t>(value), 4);
 }
 void UI_STORAGE_OBJECT::Store(const std::string& text) {
   std::size_t length = std::min<std::size_t>(text.size(), 0xFFFF);
@@ -275,19 +265,19 @@ bool UI_STORAGE::Parse(const std::vector<std::uint8_t>& image, std::string* why)
 
 std::vector<std::uint8_t> UI_STORAGE::Image() const {
   std::vector<std::uint8_t> body;
-  putLittle(body, objects_.size(), 4);
+  appendLe(body, objects_.size(), 4);
   for (const auto& [k, entry] : objects_) {
     std::size_t nameLength = std::min<std::size_t>(entry.first.size(), 0xFFFF);
-    putLittle(body, nameLength, 2);
+    appendLe(body, nameLength, 2);
     body.insert(body.end(), entry.first.begin(),
                 entry.first.begin() + static_cast<std::ptrdiff_t>(nameLength));
-    putLittle(body, entry.second.size(), 4);
+    appendLe(body, entry.second.size(), 4);
     body.insert(body.end(), entry.second.begin(), entry.second.end());
   }
   std::vector<std::uint8_t> out(MAGIC, MAGIC + sizeof MAGIC);
-  putLittle(out, STORAGE_VERSION, 2);
-  putLittle(out, body.size(), 4);
-  putLittle(out, kitCrc32::crc32(body), 4);
+  appendLe(out, STORAGE_VERSION, 2);
+  appendLe(out, body.size(), 4);
+  appendLe(out, kitCrc32::crc32(body), 4);
   out.insert(out.end(), body.begin(), body.end());
   return out;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "base/ByteOrder.h"
 #include "support/DosDateTime.h"
 #include "support/PathLookup.h"
 
@@ -30,15 +31,6 @@ void defaultBeep(unsigned, unsigned) {
 std::function<void(unsigned, unsigned)>& beepHook() {
     static std::function<void(unsigned, unsigned)> hook = defaultBeep;
     return hook;
-}
-
-void putWord(std::uint8_t* record, std::size_t offset, std::uint16_t word) {
-    record[offset] = static_cast<std::uint8_t>(word & 0xFF);
-    record[offset + 1] = static_cast<std::uint8_t>(word >> 8);
-}
-
-std::uint16_t getWord(const std::uint8_t* record, std::size_t offset) {
-    return static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8));
 }
 
 // A file descriptor closed when it goes out of scope.
@@ -168,14 +160,15 @@ OsResult osQueryFileTime(int handle, std::uint32_t, std::uint8_t* record) {
     struct stat status;
     if (record == nullptr || ::fstat(handle, &status) != 0) return osInvalidHandle;
     DosDateTime words = toDosDateTime(status.st_mtime);
-    putWord(record, osFileStatusWriteDate, words.date);
-    putWord(record, osFileStatusWriteTime, words.time);
+    putLe16(record + osFileStatusWriteDate, words.date);
+    putLe16(record + osFileStatusWriteTime, words.time);
     return osOk;
 }
 
 OsResult osSetFileTime(int handle, std::uint32_t, const std::uint8_t* record) {
     if (record == nullptr) return osInvalidHandle;
-    DosDateTime words{getWord(record, osFileStatusWriteDate), getWord(record, osFileStatusWriteTime)};
+    DosDateTime words{getLe16(record + osFileStatusWriteDate),
+                      getLe16(record + osFileStatusWriteTime)};
     std::time_t moment;
     if (!fromDosDateTime(words, moment)) return osInvalidHandle;
     struct timespec times[2] = {{0, UTIME_OMIT}, {moment, 0}};

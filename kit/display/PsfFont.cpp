@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/ByteOrder.h"
 #include "kit/display/CodePage437.h"
 
 namespace {
@@ -21,10 +22,6 @@ constexpr std::uint32_t kPsf2HasTable = 0x01;
 constexpr std::uint32_t kMaxGlyphSide = 64;
 constexpr std::uint32_t kMaxGlyphs = 65536;
 
-std::uint32_t le32(const std::vector<std::uint8_t>& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
 // PSF1's table: per glyph 16-bit code points up to 0xFFFF, sequences after 0xFFFE skipped.
 std::vector<std::vector<char32_t>> psf1Table(const std::vector<std::uint8_t>& b, size_t at,
                                              size_t glyphs) {
@@ -32,7 +29,7 @@ std::vector<std::vector<char32_t>> psf1Table(const std::vector<std::uint8_t>& b,
   for (size_t g = 0; g < glyphs && at + 1 < b.size(); ++g) {
     bool sequence = false;
     while (at + 1 < b.size()) {
-      unsigned value = b[at] | (b[at + 1] << 8);
+      unsigned value = getLe16(&b[at]);
       at += 2;
       if (value == 0xFFFF) break;
       if (value == 0xFFFE) sequence = true;
@@ -132,8 +129,8 @@ bool PsfFont::parse(const std::vector<std::uint8_t>& b, std::string& error) {
   }
   if (b.size() >= 32 && b[0] == kPsf2Magic[0] && b[1] == kPsf2Magic[1] &&
       b[2] == kPsf2Magic[2] && b[3] == kPsf2Magic[3]) {
-    std::uint32_t headerSize = le32(b, 8), flags = le32(b, 12), count = le32(b, 16);
-    std::uint32_t glyphBytes = le32(b, 20), height = le32(b, 24), width = le32(b, 28);
+    std::uint32_t headerSize = getLe32(&b[8]), flags = getLe32(&b[12]), count = getLe32(&b[16]);
+    std::uint32_t glyphBytes = getLe32(&b[20]), height = getLe32(&b[24]), width = getLe32(&b[28]);
     if (width == 0 || height == 0 || width > kMaxGlyphSide || height > kMaxGlyphSide ||
         count == 0 || count > kMaxGlyphs || glyphBytes != height * ((width + 7) / 8) ||
         headerSize < 32 || headerSize > b.size()) {
