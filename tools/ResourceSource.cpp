@@ -7,8 +7,10 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
+#include "FlagNames.h"
 #include "kit/Kit.h"
 
 namespace {
@@ -161,9 +163,38 @@ class Builder {
     return value;
   }
   static UIF_FLAGS flags(const Line& line, const std::string& key, UIF_FLAGS fallback) {
+    auto it = line.attributes.find(key);
+    if (it != line.attributes.end() && takesNames(key) && startsWithLetter(it->second))
+      return namedFlags(line, key, it->second);
     long value = number(line, key, fallback);
     if (value < 0 || value > 0xFFFF) throw SourceError(line.number, "\"" + key + "\" must fit 16 bits");
     return static_cast<UIF_FLAGS>(value);
+  }
+  static bool startsWithLetter(const std::string& text) {
+    return !text.empty() && std::isalpha(static_cast<unsigned char>(text[0]));
+  }
+  // Names joined by '|', each of the family the key stands for (btflags takes BTF_ names), so
+  // that a flag of another family with the same value is not taken by mistake.
+  static UIF_FLAGS namedFlags(const Line& line, const std::string& key, const std::string& text) {
+    std::string family = familyOf(key);
+    UIF_FLAGS value = 0;
+    std::istringstream names(text);
+    for (std::string name; std::getline(names, name, '|');) {
+      auto flag = name.rfind(family, 0) == 0 ? kitFlagNamed(name) : std::nullopt;
+      if (!flag) throw SourceError(line.number, "\"" + key + "\" takes no flag \"" + name + "\"");
+      value |= *flag;
+    }
+    if (text.back() == '|') throw SourceError(line.number, "\"" + key + "\" ends with '|'");
+    return value;
+  }
+  static constexpr std::string_view flagsSuffix = "flags";
+  static bool takesNames(const std::string& key) {
+    return key.size() > flagsSuffix.size() && key.ends_with(flagsSuffix);
+  }
+  static std::string familyOf(const std::string& key) {
+    std::string family = key.substr(0, key.size() - flagsSuffix.size());
+    for (char& c : family) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return family + "F_";
   }
   static std::string text(const Line& line, const std::string& key) {
     auto it = line.attributes.find(key);

@@ -4,9 +4,9 @@
 //   # a comment
 //   window TEST_WINDOW left=2 top=1 width=60 height=18 title="A window"
 //     string id=NAME_STRING left=1 top=1 width=20 text="" max=40
-//     button id=OK_BUTTON left=1 top=3 width=10 text="&OK" btflags=0x241 value=10001
+//     button id=OK_BUTTON left=1 top=3 width=10 text="&OK" btflags=BTF_SEND_MESSAGE value=10001
 //     vtlist id=A_LIST left=1 top=5 width=20 height=6
-//       button text="One" btflags=0x241 value=10002 width=18
+//       button text="One" btflags=BTF_SEND_MESSAGE|BTF_AUTO_SIZE value=10002 width=18
 //     end
 //   end
 //
@@ -16,9 +16,10 @@
 // window title; string text max stflags; prompt text; button text btflags value bitmap;
 // integer value range nmflags; date range dtflags; text text max txflags;
 // vtlist wnflags; table columns recordsize maxrecords records tblflags; header thflags;
-// scrollbar sbflags. Numbers are decimal or 0x hex; texts are quoted with \" \\ \r \n \t and
-// \xHH escapes. Only windows stand at the top level; windows, lists, tables, headers and
-// records hold children and end with "end".
+// scrollbar sbflags. Numbers are decimal or 0x hex. A flags value is a number or the kit's
+// flag names joined by '|', each of the key's family (woflags WOF_, woaflags WOAF_, btflags
+// BTF_, ...). Texts are quoted with \" \\ \r \n \t and \xHH escapes. Only windows stand at
+// the top level; windows, lists, tables, headers and records hold children and end with "end".
 #pragma once
 
 #include <string>

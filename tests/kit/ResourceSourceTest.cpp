@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "KitFixture.h"
 
@@ -95,12 +96,39 @@ TEST(ResourceSourceTest, RefusesMalformedSourceWithTheLine) {
       {"window A\n  string text=\"\\q\"\nend\n", "line 2: unknown escape \\q"},
       {"window A left=1 left=2\nend\n", "line 1: \"left\" given twice"},
       {"window A\n  window B\n  end\nend\n", "line 2: a window stands only at the top level"},
+      {"window A\n\n  button btflags=BTF_SEND_MESAGE\nend\n", "line 3: \"btflags\" takes no flag \"BTF_SEND_MESAGE\""},
+      {"window A\n  button btflags=WOF_BORDER\nend\n", "line 2: \"btflags\" takes no flag \"WOF_BORDER\""},
+      {"window A\n  string woflags=WOAF_MODAL\nend\n", "line 2: \"woflags\" takes no flag \"WOAF_MODAL\""},
+      {"window A\n  string woflags=WOF_BORDER||WOF_VIEW_ONLY\nend\n", "line 2: \"woflags\" takes no flag \"\""},
+      {"window A\n  string woflags=WOF_BORDER|\nend\n", "line 2: \"woflags\" ends with '|'"},
+      {"window A\n  string woflags=WOF_BORDER|0x10\nend\n", "line 2: \"woflags\" takes no flag \"0x10\""},
+      {"window A\n  button numberid=BTF_AUTO_SIZE\nend\n", "line 2: \"numberid\" needs a number"},
   };
   for (const Case& c : cases) {
     UI_STORAGE storage;
     std::string error;
     EXPECT_FALSE(compileResourceSource(c.source, storage, &error)) << c.source;
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.source << " gave " << error;
+  }
+}
+
+TEST(ResourceSourceTest, TakesFlagNamesAsTheirValues) {
+  struct Case { const char* named; const char* numbered; } cases[] = {
+      {"btflags=BTF_NO_TOGGLE|BTF_AUTO_SIZE|BTF_SEND_MESSAGE", "btflags=0x241"},
+      {"btflags=BTF_NO_FLAGS", "btflags=0"},
+      {"woflags=WOF_BORDER|WOF_SUPPORT_OBJECT|WOF_NON_FIELD_REGION", "woflags=0x224"},
+      {"woflags=WOF_VIEW_ONLY", "woflags=16"},
+      {"woaflags=WOAF_NON_CURRENT", "woaflags=0x2"},
+  };
+  for (const Case& c : cases) {
+    auto flagsOf = [](const std::string& attribute) {
+      auto window = compileAndLoad("window A width=40 height=10\n  button id=B width=8 " + attribute + "\nend\n", "A");
+      auto* button = window ? findChild<UIW_BUTTON>(window.get(), "B") : nullptr;
+      EXPECT_NE(button, nullptr) << attribute;
+      if (!button) return std::vector<UIF_FLAGS>{};
+      return std::vector<UIF_FLAGS>{button->btFlags, button->woFlags, button->woAdvancedFlags};
+    };
+    EXPECT_EQ(flagsOf(c.named), flagsOf(c.numbered)) << c.named;
   }
 }
 
