@@ -158,6 +158,10 @@ struct PlantedLink {
   bool refused;  // the import refuses rather than removing the link and going on
 };
 
+void PrintTo(const PlantedLink& l, std::ostream* out) {
+  *out << l.name << (l.symbolic ? " symbolic" : " hard") << " link";
+}
+
 class PlantedLinkTest : public ImportRunTest, public ::testing::WithParamInterface<PlantedLink> {};
 
 TEST_P(PlantedLinkTest, LeavesTheLinkedFileAsItWas) {

@@ -167,6 +167,10 @@ struct SequenceCase {
   bool accepted;
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* out) {
+  *out << "stored " << c.stored << ", number " << c.number;
+}
+
 class SequenceTest : public PacketImporterTest, public ::testing::WithParamInterface<SequenceCase> {};
 
 TEST_P(SequenceTest, AcceptsTheNextNumberOrZero) {
@@ -607,6 +611,10 @@ struct BrokenHeaderCase {
   std::size_t cut;          // bytes of the packet kept
   long offset;              // dataOffset, -1 for the index's own
 };
+
+void PrintTo(const BrokenHeaderCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class BrokenHeaderTest : public PacketImporterTest, public ::testing::WithParamInterface<BrokenHeaderCase> {};
 

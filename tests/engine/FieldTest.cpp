@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iomanip>
 
 #include "tests/engine/EngineFixture.h"
 
@@ -88,6 +89,10 @@ struct NumberCase {
   const char* stored;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out) {
+  *out << c.field << (c.asDouble ? " double " : " long ") << c.value;
+}
+
 class NumberFormat : public Fields, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(NumberFormat, RightAlignedBlankFilledOrStars) {
@@ -126,6 +131,10 @@ struct ReadCase {
   std::string stored;
   double value;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  *out << c.field << " " << std::quoted(c.stored);
+}
 
 class NumberRead : public Fields, public ::testing::WithParamInterface<ReadCase> {};
 

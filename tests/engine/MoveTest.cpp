@@ -188,6 +188,10 @@ struct ZapCase {
   std::vector<std::string> left;
 };
 
+void PrintTo(const ZapCase& c, std::ostream* out) {
+  *out << "first " << c.first << ", count " << c.count;
+}
+
 class Zap : public Moves, public ::testing::WithParamInterface<ZapCase> {};
 
 TEST_P(Zap, RemovesTheRun) {

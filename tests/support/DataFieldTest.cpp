@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iomanip>
 #include <string>
 #include <typeinfo>
 
@@ -86,6 +87,10 @@ struct StoreCase {
     const char* stored;
 };
 
+void PrintTo(const StoreCase& c, std::ostream* out) {
+    *out << c.field << " " << std::quoted(c.given);
+}
+
 class StoreTextTest : public DataFieldTest, public ::testing::WithParamInterface<StoreCase> {};
 
 TEST_P(StoreTextTest, LeftAlignsPadsAndCuts) {
@@ -128,6 +133,10 @@ struct StripCase {
     const char* expected;
 };
 
+void PrintTo(const StripCase& c, std::ostream* out) {
+    *out << "mode " << c.mode;
+}
+
 class StripTest : public DataFieldTest, public ::testing::WithParamInterface<StripCase> {};
 
 TEST_P(StripTest, StripsBlanksByMode) {
@@ -165,6 +174,10 @@ struct AssignCase {
     const char* given;
     const char* stored;
 };
+
+void PrintTo(const AssignCase& c, std::ostream* out) {
+    *out << std::quoted(c.given);
+}
 
 class AssignDateTest : public DataFieldTest, public ::testing::WithParamInterface<AssignCase> {};
 
@@ -206,6 +219,10 @@ struct GetDateCase {
     unsigned day, month;
     int year;   // 0: the invalid date
 };
+
+void PrintTo(const GetDateCase& c, std::ostream* out) {
+    *out << std::quoted(c.stored);
+}
 
 class GetDateTest : public DataFieldTest, public ::testing::WithParamInterface<GetDateCase> {};
 
@@ -249,6 +266,10 @@ struct FromCase {
     const char* sourceBytes;
     const char* stored;
 };
+
+void PrintTo(const FromCase& c, std::ostream* out) {
+    *out << c.source << " into " << c.target;
+}
 
 class AssignFromTest : public DataFieldTest, public ::testing::WithParamInterface<FromCase> {};
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iomanip>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -101,6 +102,10 @@ struct NameCase {
     const char* given;
     const char* expected;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << std::quoted(c.given);
+}
 
 class SetNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -441,6 +446,11 @@ struct FindCase {
     bool ignoreCase;
     bool found;
 };
+
+void PrintTo(const FindCase& c, std::ostream* out) {
+    *out << std::quoted(c.stored) << " sought as " << std::quoted(c.sought)
+       << (c.ignoreCase ? " ignoring case" : "");
+}
 
 class FindCompareTest : public DatabaseTest, public ::testing::WithParamInterface<FindCase> {};
 

@@ -15,6 +15,10 @@ struct DateCase {
     bool valid;
 };
 
+void PrintTo(const DateCase& c, std::ostream* out) {
+    *out << c.day << "." << c.month << "." << c.year;
+}
+
 class DateValidity : public testing::TestWithParam<DateCase> {};
 
 TEST_P(DateValidity, FormsADateOrIsInvalid) {

@@ -16,6 +16,10 @@ struct IntegerCase {
     const char* text;
 };
 
+void PrintTo(const IntegerCase& c, std::ostream* out) {
+    *out << c.value;
+}
+
 class SignedText : public testing::TestWithParam<IntegerCase> {};
 
 TEST_P(SignedText, BuildsAtTheEndOfTheBuffer) {
@@ -58,6 +62,10 @@ struct FloatingCase {
     int decimals;  // -1: the six-decimal member that drops trailing zeros
     const char* text;
 };
+
+void PrintTo(const FloatingCase& c, std::ostream* out) {
+    *out << c.value << " with " << c.decimals << " decimals";
+}
 
 class FloatingText : public testing::TestWithParam<FloatingCase> {};
 

@@ -136,6 +136,10 @@ struct MatchCase {
     bool matches;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* out) {
+    *out << c.pattern << " " << c.name;
+}
+
 class WildcardMatch : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(WildcardMatch, Matches) {
