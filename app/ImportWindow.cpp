@@ -37,8 +37,8 @@ const char* const IMPORT_CONFLICT_TEXT =
 const char* const REPLACE_FAILED_TEXT =
     "TOV.CTL/_SYSTEM.DBF cannot be replaced by TOV.CTL/_TMPSYS.DBF;\r\nthe packet was kept.";
 
-// The packet buttons' flags: the kit's BTF_SEND_MESSAGE with 0x040 and 0x001.
-constexpr UIF_FLAGS PACKET_BUTTON_FLAGS = 0x241;
+// The packet buttons' flags, as the resource's buttons have them.
+constexpr UIF_FLAGS PACKET_BUTTON_FLAGS = BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE;
 
 // The packet's name before its ".TOV", which the search matched without regard to case.
 std::string packetBaseName(const std::string& fileName) {

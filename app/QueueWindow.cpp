@@ -27,8 +27,8 @@ namespace {
 
 const char* const QUEUE_RESOURCE = "TOV_QUEUE";
 
-// The buttons' flags: the kit's BTF_SEND_MESSAGE with 0x040 and 0x001.
-constexpr UIF_FLAGS LIST_BUTTON_FLAGS = 0x241;
+// The list buttons' flags, as the resource's buttons have them.
+constexpr UIF_FLAGS LIST_BUTTON_FLAGS = BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE;
 constexpr int QUEUE_BUTTON_WIDTH = 8;
 constexpr int FILE_BUTTON_WIDTH = 20;
 
