@@ -20,7 +20,7 @@ DataButton::DataButton(const FieldDescriptor& d, std::uint16_t fieldNo_)
 
 DataButton::DataButton(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
                        const UI_ITEM* objectTable, const UI_ITEM* userTable)
-    : DataControl(0, 0, 0, nullptr, 0x21, 0x1, nullptr, 0, nullptr) {
+    : DataControl(0, 0, 0, nullptr, 0x21, WOF_JUSTIFY_CENTER, nullptr, 0, nullptr) {
     DataButton::Load(name, file, object, objectTable, userTable);
     // Each level of the kit chain sets its own identifiers again, then the class's own.
     UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);

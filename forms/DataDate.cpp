@@ -19,7 +19,7 @@ DataDate::DataDate(const FieldDescriptor& d, std::uint16_t fieldNo_)
 
 DataDate::DataDate(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
                    const UI_ITEM* userTable)
-    : DataControl(0, 0, 0, nullptr, nullptr, 0, 0x804, nullptr) {
+    : DataControl(0, 0, 0, nullptr, nullptr, 0, WOF_BORDER | WOF_AUTO_CLEAR, nullptr) {
     DataDate::Load(name, file, object, objectTable, userTable);
     // Each level of the kit chain sets its own identifiers again, then the class's own.
     UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);

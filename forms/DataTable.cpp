@@ -48,9 +48,10 @@ DataTable::DataTable(const char* fileName, int left, int top, int width, int hei
         header->Add(headerRow.release());
         auto row =
             std::make_unique<DataTableRecord>(database.get(), rowWidth, rowHeight, nullptr, WOF_NO_FLAGS);
-        auto horizontal = std::make_unique<UIW_SCROLL_BAR>(0, 0, 0, 0, SBF_HORIZONTAL, 0x224);
-        auto vertical = std::make_unique<UIW_SCROLL_BAR>(0, 0, 0, 0, SBF_VERTICAL, 0x224);
-        auto corner = std::make_unique<UIW_SCROLL_BAR>(0, 0, 0, 0, SBF_CORNER, 0x224);
+        constexpr UIF_FLAGS barFlags = WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION;
+        auto horizontal = std::make_unique<UIW_SCROLL_BAR>(0, 0, 0, 0, SBF_HORIZONTAL, barFlags);
+        auto vertical = std::make_unique<UIW_SCROLL_BAR>(0, 0, 0, 0, SBF_VERTICAL, barFlags);
+        auto corner = std::make_unique<UIW_SCROLL_BAR>(0, 0, 0, 0, SBF_CORNER, barFlags);
         Add(corner.release());
         Add(vertical.release());
         Add(horizontal.release());

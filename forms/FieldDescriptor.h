@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "kit/UI_EVENT.h"
+
 // A plain class: no base, nothing virtual. The defaults are those of a new dictionary record.
 class FieldDescriptor {
 public:
@@ -28,7 +30,7 @@ public:
     std::uint16_t dtfFlags = 0;
     std::uint16_t btfFlags = 0xA0;
     std::uint16_t stfFlags = 0;
-    std::uint16_t wofFlags = 0x804;
+    std::uint16_t wofFlags = WOF_BORDER | WOF_AUTO_CLEAR;
     std::uint16_t woafFlags = 0;
     std::string editMask;
 };
