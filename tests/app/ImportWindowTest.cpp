@@ -111,7 +111,7 @@ TEST_F(ImportWindowTest, ListsOnePacketButtonPerPacketFileInDirectoryOrder) {
   std::vector<std::string> labels;
   for (UIW_BUTTON* button : buttons(packetList(window))) {
     labels.push_back(button->Label());
-    EXPECT_EQ(button->btFlags, 0x241);
+    EXPECT_EQ(button->btFlags, BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE);
     EXPECT_EQ(button->value, IMPORT_PACKET_CHOSEN);
     EXPECT_EQ(button->Font(), FNT_FIXED_FONT);
   }

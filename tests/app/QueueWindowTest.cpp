@@ -145,7 +145,7 @@ TEST_F(QueueWindowTest, ListsOneQueueButtonPerQueueFileInDirectoryOrder) {
   QueueWindow* window = openWindow();
   EXPECT_EQ(labels(queueList(window)), expected);
   for (UIW_BUTTON* button : buttons(queueList(window))) {
-    EXPECT_EQ(button->btFlags, 0x241);
+    EXPECT_EQ(button->btFlags, BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE);
     EXPECT_EQ(button->value, QUEUE_SHOW);
   }
   for (const char* name : {"QUEUE_VT_LIST", "FNAME_VT_LIST", "QUEUE_STRING", "FNAME_STRING"}) {

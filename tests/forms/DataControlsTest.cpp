@@ -176,7 +176,7 @@ TEST_F(DataControlsTest, ControlOutsideADataTableRaisesInsteadOfCrashing) {
 
 TEST_F(DataControlsTest, OtherEventsAreTheKitBasesAndNameTheKitClass) {
     DataString field(std::make_unique<FieldDescriptor>(), 1);
-    UIW_STRING plain(0, 0, 0, nullptr, 0, 0, 0x804);
+    UIW_STRING plain(0, 0, 0, nullptr, 0, 0, WOF_BORDER | WOF_AUTO_CLEAR);
     EXPECT_EQ(field.Event(UI_EVENT(EVENT_REDISPLAY)), plain.Event(UI_EVENT(EVENT_REDISPLAY)));
     EXPECT_EQ(field.Event(UI_EVENT(E_KEY)), plain.Event(UI_EVENT(E_KEY)));
     const std::vector<std::pair<std::unique_ptr<UI_WINDOW_OBJECT>, std::string>> names = [] {

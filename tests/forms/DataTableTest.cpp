@@ -117,7 +117,7 @@ TEST_F(DataTableTest, RowHoldsOneControlPerVisibleFieldAtItsOwnPlace) {
     for (UI_WINDOW_OBJECT* child : table->children)
         if (dynamic_cast<UIW_SCROLL_BAR*>(child)) {
             ++bars;
-            EXPECT_EQ(child->woFlags, 0x224);
+            EXPECT_EQ(child->woFlags, WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION);
         }
     EXPECT_EQ(bars, 3);
     EXPECT_NE(table->woFlags & WOF_NO_ALLOCATE_DATA, 0);

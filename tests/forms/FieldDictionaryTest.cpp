@@ -174,7 +174,7 @@ TEST_F(FieldDictionaryTest, ControlIsBuiltFromItsRecord) {
     EXPECT_EQ(text->relative.top, 2);
     EXPECT_EQ(text->relative.Width(), 30);
     EXPECT_EQ(text->relative.Height(), 5);
-    EXPECT_EQ(text->woFlags, 0x804);
+    EXPECT_EQ(text->woFlags, WOF_BORDER | WOF_AUTO_CLEAR);
     EXPECT_EQ(text->searchID, 3506);
     EXPECT_STREQ(text->ClassName(), "UIW_TEXT");
     EXPECT_EQ(d4recNo(dictionary.dictionary->data), 2);

@@ -80,12 +80,12 @@ TEST_F(FieldControlsTest, TextKeepsItsLineBreaksAndShowsLines) {
 
 TEST_F(FieldControlsTest, FieldsKeepTheirValuesThroughStorage) {
   int value = 77;
-  UIW_INTEGER number(2, 3, 6, &value, "1..99", 0, 0x804);
+  UIW_INTEGER number(2, 3, 6, &value, "1..99", 0, WOF_BORDER | WOF_AUTO_CLEAR);
   auto copy = storedAndLoaded(&number);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->Value(), 77);
   EXPECT_EQ(copy->Range(), "1..99");
-  EXPECT_EQ(copy->woFlags, 0x804);
+  EXPECT_EQ(copy->woFlags, WOF_BORDER | WOF_AUTO_CLEAR);
 
   ZIL_DATE_TIME day;
   day.Import(2026, 12, 19);
@@ -97,7 +97,7 @@ TEST_F(FieldControlsTest, FieldsKeepTheirValuesThroughStorage) {
 
   std::string memo(70000, 'm');
   memo += "\r\nend";
-  UIW_TEXT text(0, 0, 20, 4, memo.c_str(), -1, 1, 0x804);
+  UIW_TEXT text(0, 0, 20, 4, memo.c_str(), -1, 1, WOF_BORDER | WOF_AUTO_CLEAR);
   auto textCopy = storedAndLoaded(&text);
   ASSERT_NE(textCopy, nullptr);
   EXPECT_EQ(textCopy->DataGet(), memo);

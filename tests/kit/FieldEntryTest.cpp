@@ -35,7 +35,8 @@ class FieldEntryTest : public KitFixture {
     date->stringID = "DATE";
     other = new UIW_STRING(1, 3, 12, "other", 20);
     other->stringID = "OTHER";
-    save = new UIW_BUTTON(1, 5, 10, "&Save", 0x241, 0, nullptr, 20000);
+    save = new UIW_BUTTON(1, 5, 10, "&Save", BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE, 0,
+                          nullptr, 20000);
     save->stringID = "SAVE";
     for (UI_WINDOW_OBJECT* object : std::vector<UI_WINDOW_OBJECT*>{number, date, other, save})
       window->Add(object);

@@ -36,13 +36,19 @@ class FocusTest : public KitFixture {
     table->Add(row);
     add(table, "TABLE");
     list = new UIW_VT_LIST(32, 2, 14, 6);
-    list->Add(new UIW_BUTTON(0, 0, 10, "One", 0x241, 0, nullptr, 20001));
-    list->Add(new UIW_BUTTON(0, 0, 10, "Two", 0x241, 0, nullptr, 20002));
+    list->Add(new UIW_BUTTON(0, 0, 10, "One", BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE, 0,
+                             nullptr, 20001));
+    list->Add(new UIW_BUTTON(0, 0, 10, "Two", BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE, 0,
+                             nullptr, 20002));
     add(list, "LIST");
     add(new UIW_STRING(48, 2, 10, "file", 12), "FILE");
     add(new UIW_STRING(48, 3, 10, "12", 20, 0, WOF_VIEW_ONLY), "TOTAL");
-    add(new UIW_BUTTON(48, 5, 10, "&About", 0x241, 0, nullptr, 10011), "ABOUT");
-    add(new UIW_BUTTON(48, 6, 10, "&Import", 0x241, 0, nullptr, 10010), "IMPORT");
+    add(new UIW_BUTTON(48, 5, 10, "&About", BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE, 0,
+                       nullptr, 10011),
+        "ABOUT");
+    add(new UIW_BUTTON(48, 6, 10, "&Import", BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE, 0,
+                       nullptr, 10010),
+        "IMPORT");
     windows()->Add(window);
     window->SetCurrent(table);
     refresh();
@@ -120,7 +126,8 @@ TEST_F(FocusTest, AWindowOfViewOnlyFieldsAndPromptsStartsOnItsFirstInput) {
   auto* box = new UIW_WINDOW(5, 5, 30, 6);
   box->Add(new UIW_PROMPT(1, 0, "Files:"));
   box->Add(new UIW_STRING(10, 0, 10, "3", 10, 0, WOF_VIEW_ONLY));
-  auto* ok = new UIW_BUTTON(10, 2, 8, "&OK", 0x241, 0, nullptr, -11);
+  auto* ok = new UIW_BUTTON(10, 2, 8, "&OK", BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE, 0,
+                            nullptr, -11);
   box->Add(ok);
   EXPECT_EQ(box->current, ok);
   delete box;

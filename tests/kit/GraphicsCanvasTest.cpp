@@ -191,7 +191,8 @@ TEST_F(FixedFontListTest, SameListBeforeAndAfterTheFixedFontIsChosen) {
   auto* list = new UIW_VT_LIST(1, 1, 30, 5);
   list->Font(FNT_FIXED_FONT);
   for (const char* row : {"WWWWWW  12  ", "iiiiii  12  "}) {
-    auto* item = new UIW_BUTTON(0, 0, 28, row, 0x241, 0, nullptr, 1);
+    auto* item = new UIW_BUTTON(0, 0, 28, row, BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE, 0,
+                                nullptr, 1);
     item->Font(FNT_FIXED_FONT);
     list->Add(item);
   }

@@ -54,7 +54,7 @@ end
   EXPECT_EQ(field->MaxLength(), 12);
   auto* button = findChild<UIW_BUTTON>(w, "REMOVE");
   ASSERT_NE(button, nullptr);
-  EXPECT_EQ(button->btFlags, 0x241);
+  EXPECT_EQ(button->btFlags, BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE);
   EXPECT_EQ(button->value, 10100);
   auto* list = findChild<UIW_VT_LIST>(w, "QUEUE_VT_LIST");
   ASSERT_NE(list, nullptr);
@@ -62,7 +62,7 @@ end
   auto* table = findChild<UIW_TABLE>(w, "T");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->Records(), 12);
-  EXPECT_EQ(table->woFlags, 0x208);
+  EXPECT_EQ(table->woFlags, WOF_NO_ALLOCATE_DATA | WOF_NON_FIELD_REGION);
   EXPECT_EQ(table->Record()->UserFunctionName(), "someRow");
   auto* text = findChild<UIW_STRING>(w, "RECORD_OBJECT");
   ASSERT_NE(text, nullptr);

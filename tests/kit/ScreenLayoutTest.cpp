@@ -32,7 +32,8 @@ struct MainWindow {
     window->Add(new UIW_PROMPT(0, 1, 78, "", WOF_NON_FIELD_REGION));
     window->relative = UI_REGION::FromSize(0, 0, 80, 25);
     window->children.back()->relative = UI_REGION::FromSize(0, 1, 78, 2);
-    button = new UIW_BUTTON(66, 1, 8, "&Far", 0x241, WOF_JUSTIFY_CENTER, nullptr, 10500);
+    button = new UIW_BUTTON(66, 1, 8, "&Far", BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE,
+                            WOF_JUSTIFY_CENTER, nullptr, 10500);
     window->Add(button);
     table = new UIW_TABLE(0, 0, 90, 7, 1, 0, -1, nullptr, 1000, 0, WOF_NON_FIELD_REGION);
     table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_VERTICAL, WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));

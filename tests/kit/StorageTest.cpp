@@ -25,9 +25,9 @@ constexpr ZIL_OBJECTID ID_FIELD_STRING = 3504;
 class FieldString : public UIW_STRING {
  public:
   FieldString(std::uint16_t field) : UIW_STRING(0, 0, 10, "", -1), fieldNo(field) { searchID = ID_FIELD_STRING; }
-  FieldString(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-              const UI_ITEM* userTable)
-      : UIW_STRING(0, 0, 0, nullptr, -1, 0, 0x804) {
+  FieldString(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+              const UI_ITEM* objectTable, const UI_ITEM* userTable)
+      : UIW_STRING(0, 0, 0, nullptr, -1, 0, WOF_BORDER | WOF_AUTO_CLEAR) {
     FieldString::Load(name, file, object, objectTable, userTable);
     UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr);
     UIW_STRING::Information(INFO_INITIALIZE_CLASS, nullptr);
@@ -58,17 +58,22 @@ UIW_WINDOW* sampleWindow() {
   field->stringID = "FNAME_STRING";
   window->Add(field);
   window->Add(new UIW_PROMPT(24, 0, "A prompt"));
-  auto* button = new UIW_BUTTON(1, 2, 10, "&Remove", 0x241, WOF_JUSTIFY_CENTER, nullptr, 10100);
+  auto* button =
+      new UIW_BUTTON(1, 2, 10, "&Remove", BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE,
+                     WOF_JUSTIFY_CENTER, nullptr, 10100);
   button->stringID = "REMOVE_BUTTON";
   window->Add(button);
   auto* list = new UIW_VT_LIST(1, 4, 20, 6);
   list->stringID = "QUEUE_VT_LIST";
-  list->Add(new UIW_BUTTON(0, 0, 8, "NET", 0x241, 0, nullptr, 10102));
-  list->Add(new UIW_BUTTON(0, 0, 8, "BBS", 0x241, 0, nullptr, 10102));
+  list->Add(new UIW_BUTTON(0, 0, 8, "NET", BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE, 0,
+                           nullptr, 10102));
+  list->Add(new UIW_BUTTON(0, 0, 8, "BBS", BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE, 0,
+                           nullptr, 10102));
   window->Add(list);
   auto* table = new UIW_TABLE(23, 4, 30, 10, 1, 0, -1, nullptr, 250, 0, WOF_BORDER);
   table->stringID = "A_TABLE";
-  table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_VERTICAL, 0x224));
+  table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_VERTICAL,
+                                WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
   auto* header = new UIW_TABLE_HEADER(THF_COLUMN_HEADER, 0, -1, nullptr, 4);
   auto* headerRow = new UIW_TABLE_RECORD(28, 1);
   headerRow->Add(new UIW_PROMPT(0, 0, "Header"));
@@ -165,7 +170,7 @@ TEST_F(StorageTest, StoredWindowLoadsAgainAndLooksTheSame) {
   auto* button = findChild<UIW_BUTTON>(window, "REMOVE_BUTTON");
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->value, 10100);
-  EXPECT_EQ(button->btFlags, 0x241);
+  EXPECT_EQ(button->btFlags, BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE);
   EXPECT_EQ(button->HotKey(), 'r');
   auto* list = findChild<UIW_VT_LIST>(window, "QUEUE_VT_LIST");
   ASSERT_NE(list, nullptr);
@@ -353,7 +358,7 @@ TEST_F(StorageTest, ResourceFileFoundAlongZincPathGivesItsWindow) {
     EXPECT_NE(window.Information(INFO_FIND_STRING_ID, const_cast<char*>(name)), nullptr) << name;
   auto* post = findChild<UIW_BUTTON>(&window, "POST_BUTTON");
   ASSERT_NE(post, nullptr);
-  EXPECT_EQ(post->btFlags, 0x241);
+  EXPECT_EQ(post->btFlags, BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE);
   EXPECT_EQ(findChild<UIW_TABLE>(&window, "TEST_TABLE")->Records(), 10000);
   // A window the file lacks gives the empty window, silently.
   UIW_WINDOW missing("p_tov.dat~NO_SUCH_WINDOW");

@@ -33,11 +33,12 @@ EVENT_TYPE rowFunction(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE cco
 class TableTest : public KitFixture {
  protected:
   // A table as the browse list builds it: no row data, a header, three scroll bars, the
-  // 0x208 flags that give it the free part of the window.
+  // WOF_NO_ALLOCATE_DATA | WOF_NON_FIELD_REGION flags that give it the free part of the window.
   void build(int rows, int windowHeight = 20) {
     rowLog.clear();
     window = new UIW_WINDOW(0, 0, 60, windowHeight);
-    table = new UIW_TABLE(0, 0, 90, 7, 1, 0, -1, nullptr, rows, 0, 0x208);
+    table = new UIW_TABLE(0, 0, 90, 7, 1, 0, -1, nullptr, rows, 0,
+                          WOF_NO_ALLOCATE_DATA | WOF_NON_FIELD_REGION);
     auto* text = new UIW_STRING(0, 0, 50, "", 80, 0, WOF_VIEW_ONLY);
     text->woAdvancedFlags |= WOAF_NON_CURRENT;
     text->stringID = "RECORD_OBJECT";
@@ -47,9 +48,12 @@ class TableTest : public KitFixture {
     auto* headerRow = new UIW_TABLE_RECORD(52, 1);
     headerRow->Add(new UIW_PROMPT(0, 0, "Press <enter> to select."));
     header->Add(headerRow);
-    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_CORNER, 0x224));
-    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_VERTICAL, 0x224));
-    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_HORIZONTAL, 0x224));
+    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_CORNER,
+                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
+    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_VERTICAL,
+                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
+    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_HORIZONTAL,
+                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
     table->Add(header);
     table->Add(row);
     window->Add(table);
@@ -390,7 +394,8 @@ class TableSidewaysTest : public KitFixture {
  protected:
   void build(int rowWidth) {
     window = new UIW_WINDOW(0, 0, 43, 14);
-    table = new UIW_TABLE(0, 0, 90, 7, 1, 0, -1, nullptr, 30, 0, 0x208);
+    table = new UIW_TABLE(0, 0, 90, 7, 1, 0, -1, nullptr, 30, 0,
+                          WOF_NO_ALLOCATE_DATA | WOF_NON_FIELD_REGION);
     auto* row = new UIW_TABLE_RECORD(rowWidth, 1);
     row->Add(new UIW_STRING(0, 0, 10, "Near", 10, 0, WOF_VIEW_ONLY));
     if (rowWidth > 80) row->Add(new UIW_STRING(70, 0, 10, "Column 70", 10, 0, WOF_VIEW_ONLY));
@@ -399,9 +404,12 @@ class TableSidewaysTest : public KitFixture {
     headerRow->Add(new UIW_PROMPT(0, 0, "Head0"));
     if (rowWidth > 80) headerRow->Add(new UIW_PROMPT(70, 0, "Head70"));
     header->Add(headerRow);
-    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_CORNER, 0x224));
-    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_VERTICAL, 0x224));
-    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_HORIZONTAL, 0x224));
+    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_CORNER,
+                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
+    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_VERTICAL,
+                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
+    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_HORIZONTAL,
+                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
     table->Add(header);
     table->Add(row);
     window->Add(table);

@@ -16,9 +16,11 @@ class WindowObjectTest : public KitFixture {
     field->stringID = "NAME_STRING";
     auto* list = new UIW_VT_LIST(1, 2, 20, 6);
     list->stringID = "A_LIST";
-    auto* first = new UIW_BUTTON(0, 0, 10, "&First", 0x241, 0, nullptr, 10101);
+    auto* first = new UIW_BUTTON(
+        0, 0, 10, "&First", BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE, 0, nullptr, 10101);
     first->stringID = "FIRST_BUTTON";
-    auto* second = new UIW_BUTTON(0, 0, 10, "&Second", 0x241, 0, nullptr, 10102);
+    auto* second = new UIW_BUTTON(
+        0, 0, 10, "&Second", BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE, 0, nullptr, 10102);
     list->Add(first);
     list->Add(second);
     auto* table = new UIW_TABLE(25, 2, 30, 10, 1, 0, -1, nullptr, 5, 0, WOF_BORDER);
@@ -84,13 +86,14 @@ TEST_F(WindowObjectTest, ButtonWithUserFunctionCallsItInstead) {
   static UI_WINDOW_OBJECT* calledWith = nullptr;
   static EVENT_TYPE code = 0;
   auto* window = new UIW_WINDOW(0, 0, 30, 5);
-  auto* button = new UIW_BUTTON(0, 0, 10, "Go", 0x241, 0,
-                                [](UI_WINDOW_OBJECT* object, UI_EVENT&, EVENT_TYPE ccode) -> EVENT_TYPE {
-                                  calledWith = object;
-                                  code = ccode;
-                                  return ccode;
-                                },
-                                10101);
+  auto* button = new UIW_BUTTON(
+      0, 0, 10, "Go", BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE, 0,
+      [](UI_WINDOW_OBJECT* object, UI_EVENT&, EVENT_TYPE ccode) -> EVENT_TYPE {
+        calledWith = object;
+        code = ccode;
+        return ccode;
+      },
+      10101);
   window->Add(button);
   windows()->Add(window);
   windows()->Event(key(KEY_ENTER));
@@ -156,7 +159,9 @@ TEST_F(WindowObjectTest, ClickOnAListItemPressesIt) {
 TEST_F(WindowObjectTest, ListDestroyDeletesItsItemsAndScrollsToKeepTheCurrentInView) {
   auto* window = new UIW_WINDOW(0, 0, 30, 10);
   auto* list = new UIW_VT_LIST(0, 0, 20, 5);  // three rows inside the frame
-  for (int i = 0; i < 10; ++i) list->Add(new UIW_BUTTON(0, 0, 10, ("Item " + std::to_string(i)).c_str(), 0x241, 0, nullptr, 1));
+  for (int i = 0; i < 10; ++i)
+    list->Add(new UIW_BUTTON(0, 0, 10, ("Item " + std::to_string(i)).c_str(),
+                             BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE, 0, nullptr, 1));
   window->Add(list);
   windows()->Add(window);
   windows()->Event(key(KEY_END_KEY));
@@ -193,7 +198,8 @@ TEST_F(WindowObjectTest, NonFieldRegionObjectsShareTheFreePartOfTheWindow) {
   // whatever position and size it was given; a later one gets nothing.
   auto* window = new UIW_WINDOW(0, 0, 40, 12);
   auto* bar = new UIW_PROMPT(0, 0, 10, "Bar", WOF_NON_FIELD_REGION);
-  auto* table = new UIW_TABLE(5, 5, 3, 3, 1, 0, -1, nullptr, 100, 0, 0x208);
+  auto* table = new UIW_TABLE(5, 5, 3, 3, 1, 0, -1, nullptr, 100, 0,
+                              WOF_NO_ALLOCATE_DATA | WOF_NON_FIELD_REGION);
   table->Add(new UIW_TABLE_RECORD(30, 1));
   auto* plain = new UIW_STRING(2, 1, 10, "x");
   window->Add(bar);
