@@ -1,9 +1,7 @@
 // The import log's checks and its opening for appending.
 #include "app/ImportLog.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -27,22 +25,19 @@ std::string importLogRefusal() {
   return isPlainFile(status) ? std::string() : refusalText();
 }
 
-int openImportLog() {
+FileDescriptor openImportLog() {
   const std::string path = resolvePath(IMPORT_LOG_NAME);
   if (!importLogRefusal().empty()) throw TextError(refusalText());
   const bool existed = pathExists(path);
   // O_NOFOLLOW and the check of the open file close the gap after the test above.
-  const int log = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (log < 0) {
+  FileDescriptor log = FileDescriptor::openForAppending(path, 0644);
+  if (!log.isOpen()) {
     if (errno == ELOOP) throw TextError(refusalText());
-    return -1;
+    return log;
   }
   struct stat status;
-  if (::fstat(log, &status) != 0 || !isPlainFile(status)) {
-    ::close(log);
-    throw TextError(refusalText());
-  }
+  if (!log.status(status) || !isPlainFile(status)) throw TextError(refusalText());
   // The mode is 0644 whatever the umask says, as the log's readers expect.
-  if (!existed) ::fchmod(log, 0644);
+  if (!existed) log.changeMode(0644);
   return log;
 }

@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "support/FileDescriptor.h"
+
 // The refusal's text naming the log when "ERROR.LOG" (found without regard to case) is a
 // symbolic link, a file with more than one name, or anything but a regular file; empty
 // when the import may append to it, or create it.
 std::string importLogRefusal();
 
 // Opens the log for appending, creating it with the mode 0644 when it is missing. Answers
-// -1 when it cannot be opened (its lines are then lost). Raises TextError with the refusal
-// when the log is not one that may be written.
-int openImportLog();
+// a descriptor that is not open when the log cannot be opened (its lines are then lost).
+// Raises TextError with the refusal when the log is not one that may be written.
+FileDescriptor openImportLog();

@@ -2,7 +2,6 @@
 #include "app/ImportRun.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -28,7 +27,7 @@ void removeEmptyNewLog(bool existedBefore) {
   const std::string path = resolvePath(IMPORT_LOG_NAME);
   struct stat status;
   if (::lstat(path.c_str(), &status) != 0) return;
-  if (S_ISREG(status.st_mode) && status.st_size == 0) ::unlink(path.c_str());
+  if (S_ISREG(status.st_mode) && status.st_size == 0) removeEntry(path);
 }
 
 // The first version removed the packet and the log before the systems table was replaced:

@@ -3,12 +3,12 @@
 
 #include <dirent.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "app/ControlFiles.h"
 #include "app/PacketImporter.h"
+#include "support/FileSafety.h"
 #include "support/PathLookup.h"
 
 namespace {
@@ -25,7 +25,7 @@ void removeInDirectory(const std::string& directory, bool (*isWorkFile)(const ch
   DIR* entries = ::opendir(directory.c_str());
   if (entries == nullptr) return;
   while (const dirent* entry = ::readdir(entries)) {
-    if (isWorkFile(entry->d_name)) ::unlink((directory + "/" + entry->d_name).c_str());
+    if (isWorkFile(entry->d_name)) removeEntry(directory + "/" + entry->d_name);
   }
   ::closedir(entries);
 }

@@ -2,9 +2,7 @@
 // names, and the forward-only reader over the index work file and the packet.
 #include "app/PacketFormat.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -66,10 +64,10 @@ ForwardReader::~ForwardReader() { close(); }
 
 bool ForwardReader::open(const std::string& path) {
   close();
-  descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return false;
+  file = FileDescriptor::openForReading(path);
+  if (!file.isOpen()) return false;
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (!file.status(status) || !S_ISREG(status.st_mode)) {
     close();
     return false;
   }
@@ -83,21 +81,17 @@ bool ForwardReader::open(const std::string& path) {
 }
 
 void ForwardReader::close() {
-  if (descriptor >= 0) ::close(descriptor);
-  descriptor = -1;
+  file.close();
   bufferPosition = bufferEnd = 0;
 }
 
 bool ForwardReader::refill() {
   bufferPosition = bufferEnd = 0;
-  if (descriptor < 0) return false;
-  for (;;) {
-    const ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    bufferEnd = static_cast<std::size_t>(got);
-    return true;
-  }
+  if (!file.isOpen()) return false;
+  const long got = file.readFully(buffer.data(), buffer.size());
+  if (got <= 0) return false;
+  bufferEnd = static_cast<std::size_t>(got);
+  return true;
 }
 
 std::size_t ForwardReader::read(unsigned char* out, std::size_t length) {
@@ -123,8 +117,7 @@ bool ForwardReader::readFully(unsigned char* out, std::size_t length) {
 }
 
 bool ForwardReader::seek(std::uint64_t position) {
-  if (descriptor < 0) return false;
-  if (::lseek(descriptor, static_cast<off_t>(position), SEEK_SET) < 0) return false;
+  if (!file.isOpen() || !file.seek(position)) return false;
   bufferPosition = bufferEnd = 0;
   filePosition = position;
   endReached = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/ByteOrder.h"
+#include "support/FileDescriptor.h"
 
 // The one format number that the import accepts.
 constexpr std::uint8_t PACKET_FORMAT = 10;
@@ -123,7 +124,7 @@ class ForwardReader {
   // Opens the file by the name given (callers resolve it first). False when it cannot.
   bool open(const std::string& path);
   void close();
-  bool isOpen() const { return descriptor >= 0; }
+  bool isOpen() const { return file.isOpen(); }
 
   // Reads up to `length` bytes; answers the number read. Fewer than asked sets atEnd.
   std::size_t read(unsigned char* out, std::size_t length);
@@ -141,7 +142,7 @@ class ForwardReader {
  private:
   bool refill();
 
-  int descriptor = -1;
+  FileDescriptor file;
   std::vector<unsigned char> buffer;
   std::size_t bufferPosition = 0;
   std::size_t bufferEnd = 0;

@@ -31,9 +31,6 @@
 //    for index parts beyond 21 MB.
 #include "app/PacketImporter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -89,18 +86,6 @@ std::string stripBlanks(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// write(2) until everything is out; answers the bytes written.
-std::size_t writeAll(int descriptor, const unsigned char* bytes, std::size_t length) {
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t wrote = ::write(descriptor, bytes + done, length - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return done;
-}
-
 }  // namespace
 
 PacketImporter::PacketImporter(UIW_STRING* progressField)
@@ -117,8 +102,7 @@ PacketImporter::PacketImporter(UIW_STRING* progressField)
 }
 
 PacketImporter::~PacketImporter() noexcept(false) {
-  if (errorLog >= 0) ::close(errorLog);
-  errorLog = -1;
+  errorLog.close();
   // A failure raised here while another exception unwinds would end the program, so it is
   // then dropped; the exception already on its way says what went wrong.
   const bool unwinding = std::uncaught_exceptions() > 0;
@@ -133,12 +117,10 @@ bool PacketImporter::close() {
   try {
     tmpSystemTable.close();
   } catch (...) {
-    if (errorLog >= 0) ::close(errorLog);
-    errorLog = -1;
+    errorLog.close();
     throw;
   }
-  if (errorLog >= 0) ::close(errorLog);
-  errorLog = -1;
+  errorLog.close();
   if (!runCompleted) return false;
 
   FileBuffer log;
@@ -209,30 +191,23 @@ bool PacketImporter::checkHeader() {
 void PacketImporter::extractIndex() {
   // Created fresh: a link planted under the name would have the packet's index written
   // into the file it names.
-  int work = createFreshFile(resolvePath(INDEX_WORK_FILE_NAME), O_WRONLY, 0666);
+  FileDescriptor work = createFreshFileForWriting(resolvePath(INDEX_WORK_FILE_NAME), 0666);
   // Each message names the system's reason, so that a full disk says so.
-  if (work < 0) throw TextError(std::string("TOV.$$$ cannot be written") + systemReason(errno) + ".");
+  if (!work.isOpen())
+    throw TextError(std::string("TOV.$$$ cannot be written") + systemReason(errno) + ".");
   std::unique_ptr<unsigned char[]> piece(new unsigned char[indexPieceSize]);
-  try {
-    std::size_t got = 0;
-    do {
-      const std::uint64_t position = packetFile.position();
-      const std::size_t wanted = position + indexPieceSize <= dataOffset
-                                     ? indexPieceSize
-                                     : static_cast<std::size_t>(dataOffset - position);
-      got = packetFile.read(piece.get(), wanted);
-      errno = 0;
-      if (writeAll(work, piece.get(), got) < got)
-        throw TextError(std::string("Error writing to TOV.$$$") + systemReason(errno));
-    } while (got == indexPieceSize);
-    const int closing = work;
-    work = -1;
-    if (::close(closing) != 0) throw TextError(std::string("Error closing index") + systemReason(errno));
-  } catch (...) {
-    // Release the work file before the failure goes on; the buffer goes with `piece`.
-    if (work >= 0) ::close(work);
-    throw;
-  }
+  std::size_t got = 0;
+  do {
+    const std::uint64_t position = packetFile.position();
+    const std::size_t wanted = position + indexPieceSize <= dataOffset
+                                   ? indexPieceSize
+                                   : static_cast<std::size_t>(dataOffset - position);
+    got = packetFile.read(piece.get(), wanted);
+    errno = 0;
+    if (work.writeAll(piece.get(), got) < got)
+      throw TextError(std::string("Error writing to TOV.$$$") + systemReason(errno));
+  } while (got == indexPieceSize);
+  if (!work.close()) throw TextError(std::string("Error closing index") + systemReason(errno));
 }
 
 void PacketImporter::readRecords() {
@@ -567,10 +542,10 @@ std::string logTimeStamp(const Time& moment) {
 
 void PacketImporter::writeLogEntry(const char* message) {
   problemFound = true;
-  if (errorLog < 0) return;
+  if (!errorLog.isOpen()) return;
   // Each line goes out on its own, as the first version flushed after every line.
   const std::string first = logTimeStamp(Time::now()) + " " + systemName() + "\n";
   const std::string second = std::string(" --> ") + message + "\n";
-  writeAll(errorLog, reinterpret_cast<const unsigned char*>(first.data()), first.size());
-  writeAll(errorLog, reinterpret_cast<const unsigned char*>(second.data()), second.size());
+  errorLog.writeAll(first.data(), first.size());
+  errorLog.writeAll(second.data(), second.size());
 }

@@ -98,7 +98,7 @@ class PacketImporter {
 
   Database tmpSystemTable;
   UIW_STRING* progressField;
-  int errorLog = -1;  // "ERROR.LOG", open for appending; -1 when it could not be opened
+  FileDescriptor errorLog;  // "ERROR.LOG", open for appending; not open when it could not be
   ForwardReader indexFile;
   ForwardReader packetFile;
   std::uint32_t dataOffset = 0;

@@ -28,12 +28,15 @@ bool syncPath(const std::string& path, int flags) {
 
 }  // namespace
 
-int createFreshFile(const std::string& path, int accessFlags, mode_t mode) {
+FileDescriptor createFreshFileForWriting(const std::string& path, mode_t mode) {
   // A link planted under the name would otherwise have the file it names truncated and
   // overwritten; removing the entry first takes away the link itself, never its target.
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
-  return ::open(path.c_str(), accessFlags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (!removeEntry(path) && errno != ENOENT) return FileDescriptor();
+  return FileDescriptor(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
 }
+
+bool removeEntry(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool syncDirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');

@@ -8,11 +8,16 @@
 
 #include <string>
 
+#include "support/FileDescriptor.h"
+
 // Removes whatever entry has that name (a file or a link, never what a link points to),
-// then creates the file anew with O_CREAT | O_EXCL | O_NOFOLLOW and the given access flags
-// (O_WRONLY or O_RDWR, with O_APPEND and the like). Answers the descriptor, or -1 with
-// errno set. The name is used as given: callers resolve it first.
-int createFreshFile(const std::string& path, int accessFlags, mode_t mode);
+// then creates the file anew for writing with O_CREAT | O_EXCL | O_NOFOLLOW. Not open, with
+// errno set, when it fails. The name is used as given: callers resolve it first.
+FileDescriptor createFreshFileForWriting(const std::string& path, mode_t mode);
+
+// unlink(2): removes the entry (a file or a link itself), never a directory. False with
+// errno set when it fails, a missing entry included.
+bool removeEntry(const std::string& path);
 
 // Makes the file's bytes durable (fsync), renames it over the target and makes the rename
 // durable (fsync of the target's directory). False, with errno set, when any step failed;

@@ -17,6 +17,7 @@
 
 #include "base/ByteOrder.h"
 #include "support/DosDateTime.h"
+#include "support/FileDescriptor.h"
 #include "support/PathLookup.h"
 
 namespace {
@@ -33,48 +34,15 @@ std::function<void(unsigned, unsigned)>& beepHook() {
     return hook;
 }
 
-// A file descriptor closed when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool closeNow() {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        ssize_t written = ::write(fd, data, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Copies the source's bytes, permissions and write time into a fresh hidden file beside
 // the target, then renames it onto the target: an interrupted copy leaves the old
 // target or the new one, never a half-written file under the target's name. Without
 // `replace`, the rename refuses an existing target. 0, or 5 when no copy was made.
 OsResult copyFile(const std::string& source, const std::string& target, bool replace) {
-    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return osAccessDenied;
+    FileDescriptor in = FileDescriptor::openForReading(source);
+    if (!in.isOpen()) return osAccessDenied;
     struct stat status;
-    if (::fstat(in.get(), &status) != 0 || !S_ISREG(status.st_mode)) return osAccessDenied;
+    if (!in.status(status) || !S_ISREG(status.st_mode)) return osAccessDenied;
 
     // A hidden name, so that no directory search sees the half-made copy.
     std::size_t slash = target.rfind('/');
@@ -83,24 +51,23 @@ OsResult copyFile(const std::string& source, const std::string& target, bool rep
     temporary.append(target, slash == std::string::npos ? 0 : slash + 1, std::string::npos);
     temporary.append(".copy-XXXXXX");
     FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (out.get() < 0) return osAccessDenied;
+    if (!out.isOpen()) return osAccessDenied;
 
     bool ok = true;
     char block[65536];
     for (;;) {
-        ssize_t got = ::read(in.get(), block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
+        const long got = in.readFully(block, sizeof block);
         if (got < 0) ok = false;
         if (got <= 0) break;
-        if (!writeAll(out.get(), block, static_cast<std::size_t>(got))) {
+        if (out.writeAll(block, static_cast<std::size_t>(got)) < static_cast<std::size_t>(got)) {
             ok = false;
             break;
         }
     }
     // DOS's COPY kept the file's date and time.
     struct timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};
-    ok = ok && ::fchmod(out.get(), status.st_mode & 07777) == 0 && ::futimens(out.get(), times) == 0;
-    ok = out.closeNow() && ok;
+    ok = ok && out.changeMode(status.st_mode & 07777) && ::futimens(out.get(), times) == 0;
+    ok = out.close() && ok;
     if (ok) {
         int renamed = replace ? ::rename(temporary.c_str(), target.c_str())
                               : ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(),
