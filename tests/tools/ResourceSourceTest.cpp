@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "KitFixture.h"
+#include "tests/kit/KitFixture.h"
 
 namespace {
 
