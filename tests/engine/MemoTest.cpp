@@ -1,11 +1,9 @@
 // Memo fields and the FoxPro memo file: texts kept across close and open, the file's header
 // and blocks, growth, blank memos, copies on append, the memo field class, compression.
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "tests/common/FileSizeLimit.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -179,14 +177,7 @@ TEST_F(Memos, FullDiskDuringMemoGrowthLeavesATableThatOpens) {
   DATA4* data = table();
   appendMemo(data, "OK", "before the limit");
   ASSERT_EQ(d4flush(data), 0);
-  struct sigaction ignore {}, previous {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit saved {};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit tight = saved;
-  tight.rlim_cur = 40000;
-  setrlimit(RLIMIT_FSIZE, &tight);
+  tov::test::FileSizeLimit fullDisk(40000);
   const std::string big(5000, 'm');
   int appended = 1;
   int rc = 0;
@@ -198,8 +189,7 @@ TEST_F(Memos, FullDiskDuringMemoGrowthLeavesATableThatOpens) {
     if (rc == 0) ++appended;
   }
   int closed = d4close(data);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  fullDisk.restore();
   EXPECT_EQ(rc, e4write);
   EXPECT_EQ(closed, e4write);
   ASSERT_FALSE(reports.empty());

@@ -1,12 +1,10 @@
 // The table file itself: the exact header bytes that other tools read, create's safety
 // switch, failed opens, damaged or foreign files refused, and a full disk.
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <functional>
 
+#include "tests/common/FileSizeLimit.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -255,14 +253,7 @@ TEST_F(EngineTest, FullDiskIsReportedAndTheHeaderMatchesTheRecordsOnDisk) {
   for (int i = 0; i < 10; ++i) append(data, {"BEFORE", "1"});
   ASSERT_EQ(d4flush(data), 0);
 
-  struct sigaction ignore {}, previous {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit saved {};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit tight = saved;
-  tight.rlim_cur = 20000;
-  setrlimit(RLIMIT_FSIZE, &tight);
+  tov::test::FileSizeLimit fullDisk(20000);
   int failed = 0;
   for (int i = 0; i < 2000 && failed == 0; ++i) {
     ASSERT_EQ(d4appendStart(data, 0), 0);
@@ -270,8 +261,7 @@ TEST_F(EngineTest, FullDiskIsReportedAndTheHeaderMatchesTheRecordsOnDisk) {
     failed = d4append(data);
   }
   int closed = d4close(data);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  fullDisk.restore();
 
   EXPECT_EQ(closed, e4write);
   ASSERT_FALSE(reports.empty());
