@@ -221,7 +221,8 @@ int flushTable(DATA4* data) {
   // get their count.
   int recordWritten = writeRecord(data);
   // Memo blocks reach the disk before the records that refer to them.
-  if (data->memo && !data->memo->flush()) return report(data->code, e4write, data->memo->path);
+  if (data->memo && !data->memo->flush())
+    return reportFile(data->code, e4write, data->memo->path, data->memo->file.lastError());
   if (data->headerDirty) {
     const unsigned char eof = endOfFile;
     bool ok = data->file.write(data->headerLength + static_cast<uint64_t>(data->recCount) * data->recordWidth,

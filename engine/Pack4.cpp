@@ -37,13 +37,15 @@ int compact(DATA4* data, const std::function<bool(long, const char*)>& keep) {
       ++kept;
       if (kept != first + r &&
           !data->file.write(data->headerLength + static_cast<uint64_t>(kept - 1) * width, image, width)) {
+        const int reason = data->file.lastError();
         invalidateCache(data);
-        return report(data->code, e4write, data->fileName);
+        return reportFile(data->code, e4write, data->fileName, reason);
       }
     }
   }
   invalidateCache(data);
-  if (!data->file.flush()) return report(data->code, e4write, data->fileName);
+  if (!data->file.flush())
+    return reportFile(data->code, e4write, data->fileName, data->file.lastError());
   bool shrunk = kept != data->recCount;
   data->recCount = kept;
   if (shrunk) {
@@ -52,7 +54,7 @@ int compact(DATA4* data, const std::function<bool(long, const char*)>& keep) {
     if (writeHeader(data) < 0 || !data->file.flush() ||
         !data->file.write(data->headerLength + static_cast<uint64_t>(kept) * width, &eof, 1) ||
         !data->file.truncate(data->headerLength + static_cast<uint64_t>(kept) * width + 1))
-      return report(data->code, e4write, data->fileName);
+      return reportFile(data->code, e4write, data->fileName, data->file.lastError());
   }
   if (!data->tags.empty()) {
     rc = rebuildIndex(data);
@@ -119,7 +121,7 @@ static int compressMemos(DATA4* data, bool mayStay) {
   if (!fresh->create(temporary, true)) {
     const int why = fresh->file.lastError();
     if (mayStay && (why == EACCES || why == EROFS || why == EPERM)) return 0;
-    return report(data->code, e4create, temporary);
+    return reportFile(data->code, e4create, temporary, why);
   }
   const size_t width = data->recordWidth;
   std::vector<char> image(width);
@@ -138,9 +140,10 @@ static int compressMemos(DATA4* data, bool mayStay) {
       // A reference the old file cannot answer read as an empty memo; so it is carried.
       if (block != 0 && !data->memo->read(block, text)) text.clear();
       if (block != 0 && !fresh->write(0, text, newBlock)) {
+        const int reason = fresh->file.lastError();
         fresh->close();
         ::unlink(temporary.c_str());
-        return report(data->code, e4write, temporary);
+        return reportFile(data->code, e4write, temporary, reason);
       }
       char* at = image.data() + field.offset;
       if (field.len == 4) {
@@ -159,7 +162,9 @@ static int compressMemos(DATA4* data, bool mayStay) {
       return rc;
     }
   }
-  if (!fresh->close() || !data->file.flush()) return report(data->code, e4write, temporary);
+  if (!fresh->close()) return reportFile(data->code, e4write, temporary, fresh->file.lastError());
+  if (!data->file.flush())
+    return reportFile(data->code, e4write, temporary, data->file.lastError());
   data->memo->close();
   if (std::rename(temporary.c_str(), path.c_str()) != 0 || !data->memo->open(path))
     return report(data->code, e4write, path);

@@ -1,5 +1,6 @@
 // Memo fields and the FoxPro memo file: texts kept across close and open, the file's header
 // and blocks, growth, blank memos, copies on append, the memo field class, compression.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -203,6 +204,24 @@ TEST_F(Memos, FullDiskDuringMemoGrowthLeavesATableThatOpens) {
   EXPECT_EQ(memo(data), "before the limit");
   for (int r = d4skip(data, 1); r == 0; r = d4skip(data, 1)) ASSERT_EQ(memo(data), big);
   EXPECT_TRUE(reports.empty());
+}
+
+// A memo file whose compressed copy cannot be written says why, from the system's errno,
+// so that the user learns that the disk (or the file-size limit) is at fault.
+TEST_F(Memos, CompressThatCannotWriteItsCopyGivesTheSystemsReason) {
+  DATA4* data = table();
+  const std::string memoText(4000, 'n');
+  for (int i = 0; i < 8; ++i) appendMemo(data, "BIG", memoText);
+  ASSERT_EQ(d4flush(data), 0);
+  tov::test::FileSizeLimit fullDisk(6000);
+  const int rc = d4memoCompress(data);
+  fullDisk.restore();
+  EXPECT_EQ(rc, e4write);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].text.find(std::strerror(EFBIG)), std::string::npos) << reports[0].text;
+  EXPECT_EQ(code.systemError, EFBIG);
+  code.errorCode = 0;
+  d4close(data);
 }
 
 }  // namespace
