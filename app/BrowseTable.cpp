@@ -22,13 +22,13 @@ constexpr std::size_t CONTINUATION_INDENT = 31;
 
 std::string stripped(Database& table, const char* name) {
   std::string text;
-  table.field(name).getText(text, 3);
+  table.field(name).getText(text, DataField::STRIP_BOTH);
   return text;
 }
 
 std::string asStored(Database& table, const char* name) {
   std::string text;
-  table.field(name).getText(text, 0);
+  table.field(name).getText(text, DataField::STRIP_NONE);
   return text;
 }
 

@@ -105,7 +105,7 @@ void ControlFiles::firstSettings() { d4top(settingsTable->data); }
 
 std::uint8_t ControlFiles::colourNumber(const std::string& fieldName) {
   std::string colour;
-  settingsTable->field(fieldName).getText(colour, 3);
+  settingsTable->field(fieldName).getText(colour, DataField::STRIP_BOTH);
   return colourNumberOf(colour);
 }
 

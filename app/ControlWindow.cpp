@@ -105,7 +105,7 @@ ControlWindow::~ControlWindow() {
 
 std::string ControlWindow::currentSystemName() {
   std::string name;
-  systemTable.field("SYSTEM").getText(name, 3);
+  systemTable.field("SYSTEM").getText(name, DataField::STRIP_BOTH);
   return name;
 }
 
@@ -204,7 +204,7 @@ void ControlWindow::next() {
       restoreBrowsedSystem();
       d4go(areaTable->data, currentRow);
       std::string fileArea;
-      areaTable->field("FILEAREA").getText(fileArea, 0);
+      areaTable->field("FILEAREA").getText(fileArea, DataField::STRIP_NONE);
       const std::string system = currentSystemName();
       if (!usableName(system) || !usableName(trimRight(fileArea))) {
         reportEmpty();
@@ -217,7 +217,7 @@ void ControlWindow::next() {
       restoreBrowsedSystem();
       d4go(directoryTable->data, currentRow);
       std::string dirFile;
-      directoryTable->field("DIRFILE").getText(dirFile, 3);
+      directoryTable->field("DIRFILE").getText(dirFile, DataField::STRIP_BOTH);
       const std::string system = currentSystemName();
       // The import files a list under the eighth character of its eight-character name; a
       // shorter name has no such list, and nothing is read beyond the name.

@@ -112,7 +112,7 @@ void ImportWindow::choosePacket(const UI_EVENT& event) {
 void ImportWindow::runImport() {
   // Read at every level and before any test: a closed or damaged systems table fails here.
   std::string currentSystem;
-  systemTable->field("SYSTEM").getText(currentSystem, 3);
+  systemTable->field("SYSTEM").getText(currentSystem, DataField::STRIP_BOTH);
   // The name is set only for an import that starts, and emptied however it ends: a name
   // left from a refused import would keep its system from being opened until some other
   // import completed.

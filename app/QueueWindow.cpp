@@ -197,7 +197,7 @@ std::optional<QueueWindow::SystemRates> QueueWindow::ratesOf(const std::string& 
   if (missing) return std::nullopt;
   SystemRates rates;
   rates.bps = numberOf(*systemTable, "BPS");
-  systemTable->field("BPS").getText(rates.rateText, 3);
+  systemTable->field("BPS").getText(rates.rateText, DataField::STRIP_BOTH);
   rates.bpd = numberOf(*systemTable, "BPD");
   rates.mpc = numberOf(*systemTable, "MPC");
   return rates;

@@ -20,13 +20,13 @@ namespace {
 
 std::string strippedText(Database& table, const char* name) {
   std::string text;
-  table.field(name).getText(text, 3);
+  table.field(name).getText(text, DataField::STRIP_BOTH);
   return text;
 }
 
 std::string storedText(Database& table, const char* name) {
   std::string text;
-  table.field(name).getText(text, 0);
+  table.field(name).getText(text, DataField::STRIP_NONE);
   return text;
 }
 

@@ -33,7 +33,7 @@ std::string withExtension(const std::string& name, const char* extension) {
 
 std::string strippedText(DataField& field) {
     std::string text;
-    field.getText(text, 3);
+    field.getText(text, DataField::STRIP_BOTH);
     return text;
 }
 

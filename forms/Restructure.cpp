@@ -24,7 +24,7 @@ namespace {
 
 std::string strippedText(DataField& field) {
     std::string text;
-    field.getText(text, 3);
+    field.getText(text, DataField::STRIP_BOTH);
     return text;
 }
 

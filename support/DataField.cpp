@@ -61,7 +61,7 @@ DataField::DataField(const Field4& accessor) {
     if (accessor.isValid()) bind(Field4(accessor.data(), accessor.name()).descriptor());
 }
 
-void DataField::getText(std::string& text, int stripMode) {
+void DataField::getText(std::string& text, StripMode stripMode) {
     requireBound(*this);
     if (type() == 'D') {
         // A null date (blanks, or the zeros other tools write) shows as the blank date.
@@ -77,8 +77,8 @@ void DataField::getText(std::string& text, int stripMode) {
         return;
     }
     text = str();
-    if (stripMode == 1 || stripMode == 3) text.erase(0, text.find_first_not_of(' '));
-    if (stripMode == 2 || stripMode == 3) {
+    if (stripMode & STRIP_LEADING) text.erase(0, text.find_first_not_of(' '));
+    if (stripMode & STRIP_TRAILING) {
         std::size_t last = text.find_last_not_of(' ');
         text.erase(last == std::string::npos ? 0 : last + 1);
     }

@@ -21,10 +21,12 @@ public:
     DataField& operator=(const DataField& other) = default;
     ~DataField() override = default;
 
+    // Which blanks getText strips from a text copy: one bit for each end.
+    enum StripMode { STRIP_NONE = 0, STRIP_LEADING = 1, STRIP_TRAILING = 2, STRIP_BOTH = 3 };
+
     // The field's value as text. A date field reads MM/DD/YY and is never stripped; any
-    // other field gives its text copy with blanks stripped: 0 none, 1 leading, 2 trailing,
-    // 3 both ends.
-    void getText(std::string& text, int stripMode);
+    // other field gives its text copy with the blanks of stripMode stripped.
+    void getText(std::string& text, StripMode stripMode);
 
     // Stores a value given as text. A date field given MM/DD/YY (or MM-DD-YY) is stored as
     // 19YYMMDD; everything else goes through storeText unchanged.

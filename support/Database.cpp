@@ -157,7 +157,7 @@ bool Database::find(const std::string& fieldName, const std::string& text, bool 
     DataField& searched = field(fieldName);
     std::string value;
     while (d4eof(data) == 0) {
-        searched.getText(value, 3);
+        searched.getText(value, DataField::STRIP_BOTH);
         if (ignoreCase ? equalIgnoringCase(value, text) : value == text) return false;
         // A skip that fails without reaching the end (the engine's error code stands)
         // would otherwise loop for ever on the same record.

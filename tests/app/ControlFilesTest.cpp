@@ -83,7 +83,7 @@ TEST_F(ControlFilesTest, LaterStartKeepsBothTablesAsTheyAre) {
   ASSERT_NE(systemTable.data, nullptr);
   EXPECT_EQ(d4recNo(systemTable.data), 1) << "open on the first record";
   std::string name;
-  systemTable.field("SYSTEM").getText(name, 3);
+  systemTable.field("SYSTEM").getText(name, DataField::STRIP_BOTH);
   EXPECT_EQ(name, "NET");
   systemTable.close();
   EXPECT_EQ(readTable(SYSTEM_TABLE_NAME, {"SYSTEM"}),

@@ -142,7 +142,7 @@ class ImportFaultTest : public AppTestDirectory, public ::testing::WithParamInte
     Database table((work / SYSTEM_TABLE_NAME).string(), Database::defaultSettings());
     table.open();
     std::string number;
-    if (!table.find("SYSTEM", "NET", false)) table.field("PKNUM").getText(number, 3);
+    if (!table.find("SYSTEM", "NET", false)) table.field("PKNUM").getText(number, DataField::STRIP_BOTH);
     table.close();
     return number;
   }

@@ -73,7 +73,7 @@ protected:
     }
     std::string text(const char* name, int mode) {
         std::string out;
-        db.field(name).getText(out, mode);
+        db.field(name).getText(out, static_cast<DataField::StripMode>(mode));
         return out;
     }
 };
@@ -352,7 +352,7 @@ TEST_F(DataFieldTest, CopiedAccessorKeepsItsFieldWhenTheTableRebinds) {
 TEST_F(DataFieldTest, UnboundAccessorIsRefused) {
     DataField unbound;
     std::string out;
-    EXPECT_THROW(unbound.getText(out, 0), DatabaseError);
+    EXPECT_THROW(unbound.getText(out, DataField::STRIP_NONE), DatabaseError);
     EXPECT_THROW(unbound.storeText("X"), DatabaseError);
     EXPECT_THROW(unbound.getDate(), DatabaseError);
     EXPECT_FALSE(DataField(unbound).isValid());

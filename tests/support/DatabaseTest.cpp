@@ -77,7 +77,7 @@ protected:
         std::string name;
         for (long n = 1; n <= d4recCount(db.data); ++n) {
             d4go(db.data, n);
-            db.field("NAME").getText(name, 2);
+            db.field("NAME").getText(name, DataField::STRIP_TRAILING);
             std::string row = (d4deleted(db.data) ? "*" : "") + name + ":" +
                               std::to_string(f4long(db.field("SEQ").descriptor()));
             out.push_back(row);
@@ -615,7 +615,7 @@ TEST_F(DatabaseTest, TagWithoutAFilterAdmitsEveryRecord) {
         db.selectTag(tag);
         std::string order, name;
         for (int rc = d4top(db.data); rc == 0 && !d4eof(db.data); rc = d4skip(db.data, 1)) {
-            db.field("NAME").getText(name, 3);
+            db.field("NAME").getText(name, DataField::STRIP_BOTH);
             order += name;
         }
         EXPECT_EQ(order, std::string(tag) == "BYNAME" ? "ABC" : "ACB") << tag;
@@ -662,7 +662,7 @@ TEST_P(PhysicalOperationTest, WalksByRecordNumberAndKeepsTheSelectedTag) {
     db.selectTag("BYNAME");
     std::string name;
     for (int rc = d4top(db.data); rc == 0 && !d4eof(db.data); rc = d4skip(db.data, 1)) {
-        db.field("NAME").getText(name, 2);
+        db.field("NAME").getText(name, DataField::STRIP_TRAILING);
         walked.push_back(name);
     }
     EXPECT_EQ(walked, byKey);
@@ -745,7 +745,7 @@ TEST_F(DatabaseTest, TagsBuiltWithTheTableGiveTheirOrder) {
     db.selectTag("BYNAME");
     std::string order, name;
     for (int rc = d4top(db.data); rc == 0 && !d4eof(db.data); rc = d4skip(db.data, 1)) {
-        db.field("NAME").getText(name, 3);
+        db.field("NAME").getText(name, DataField::STRIP_BOTH);
         order += name;
     }
     EXPECT_EQ(order, "ACMX");
