@@ -28,6 +28,13 @@ EVENT_TYPE rowFunction(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE cco
   return ccode;
 }
 
+// The corner, vertical and horizontal bars, as the browse list gives its table.
+void addScrollBars(UIW_TABLE* table) {
+  for (UIF_FLAGS part : {SBF_CORNER, SBF_VERTICAL, SBF_HORIZONTAL})
+    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, part,
+                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
+}
+
 }  // namespace
 
 class TableTest : public KitFixture {
@@ -48,12 +55,7 @@ class TableTest : public KitFixture {
     auto* headerRow = new UIW_TABLE_RECORD(52, 1);
     headerRow->Add(new UIW_PROMPT(0, 0, "Press <enter> to select."));
     header->Add(headerRow);
-    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_CORNER,
-                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
-    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_VERTICAL,
-                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
-    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_HORIZONTAL,
-                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
+    addScrollBars(table);
     table->Add(header);
     table->Add(row);
     window->Add(table);
@@ -404,12 +406,7 @@ class TableSidewaysTest : public KitFixture {
     headerRow->Add(new UIW_PROMPT(0, 0, "Head0"));
     if (rowWidth > 80) headerRow->Add(new UIW_PROMPT(70, 0, "Head70"));
     header->Add(headerRow);
-    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_CORNER,
-                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
-    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_VERTICAL,
-                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
-    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_HORIZONTAL,
-                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
+    addScrollBars(table);
     table->Add(header);
     table->Add(row);
     window->Add(table);
