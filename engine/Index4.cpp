@@ -490,7 +490,6 @@ int Tag4info::add(const char* name, const char* expression, const char* filter, 
   return 0;
 }
 
-int Tag4info::numTags() const { return static_cast<int>(impl->list.size()) - 1; }
 const TAG4INFO* Tag4info::tags() const { return impl->list.data(); }
 
 int d4reindex(DATA4* data) {

@@ -86,7 +86,6 @@ struct Tag4info {
   Tag4info& operator=(const Tag4info&) = delete;
   int add(const char* name, const char* expression, const char* filter, short unique,
           unsigned short descending);
-  int numTags() const;
   const TAG4INFO* tags() const;           // ends with a null-name entry
   struct Impl;
   Impl* impl;
