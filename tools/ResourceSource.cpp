@@ -279,12 +279,14 @@ class Builder {
     } else {
       throw SourceError(line.number, "unknown object \"" + k + "\"");
     }
-    object->stringID = text(line, "id");
-    object->woAdvancedFlags = flags(line, "woaflags", WOAF_NO_FLAGS);
-    object->numberID = flags(line, "numberid", 0);
-    if (line.attributes.count("font")) object->Font(static_cast<int>(number(line, "font", 0)));
-    object->UserFunctionName(text(line, "userfunction"));
-    return object;
+    // Owned until returned, so that a bad common attribute does not leak the object.
+    std::unique_ptr<UI_WINDOW_OBJECT> owned(object);
+    owned->stringID = text(line, "id");
+    owned->woAdvancedFlags = flags(line, "woaflags", WOAF_NO_FLAGS);
+    owned->numberID = flags(line, "numberid", 0);
+    if (line.attributes.count("font")) owned->Font(static_cast<int>(number(line, "font", 0)));
+    owned->UserFunctionName(text(line, "userfunction"));
+    return owned.release();
   }
 
   // The child as the source names it: its id, else its class and text.
