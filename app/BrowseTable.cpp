@@ -1,17 +1,28 @@
 // The browse list: construction of the kit table with its row template, header and scroll
-// bars, the row texts of the four levels, and the row function that the kit calls.
+// bars, the row texts of the four levels, the row function that the kit calls, and the mark
+// operation: the file entry under the selected row (stepping back over description lines),
+// the system's request queue created when missing, a file already queued refused, otherwise
+// appended with its disk, area and directory file.
 #include "app/BrowseTable.h"
 
 #include <cctype>
+#include <memory>
 
+#include "app/Blanks.h"
 #include "app/ControlWindow.h"
+#include "app/PacketFormat.h"
+#include "app/SystemTables.h"
 #include "kit/UIW_PROMPT.h"
 #include "kit/UIW_SCROLL_BAR.h"
 #include "kit/UIW_STRING.h"
 #include "kit/UIW_TABLE_HEADER.h"
 #include "kit/UIW_TABLE_RECORD.h"
+#include "kit/UI_ERROR_SYSTEM.h"
 #include "kit/UI_EVENT_MANAGER.h"
 #include "support/Database.h"
+#include "support/PathLookup.h"
+
+const char* const ALREADY_QUEUED_TEXT = "The file selected is already in the request queue.";
 
 std::string BrowseTable::rowText;
 
@@ -54,6 +65,8 @@ std::string fileRowText(const std::string& dosName, const std::string& size, con
 std::string continuationRowText(const std::string& desc) {
   return std::string(CONTINUATION_INDENT, ' ') + cutDescription(desc);
 }
+
+std::string addedToQueueText(const std::string& dosName) { return stripBlanks(dosName) + " added to request queue."; }
 
 BrowseTable::BrowseTable(UIW_STRING* statusLine_, const char* prompt, int count)
     : UIW_TABLE(0, 0, 90, 7, 1, 0, -1, nullptr, count, TBLF_NO_FLAGS,
@@ -153,4 +166,67 @@ EVENT_TYPE BrowseTable::rowFunction(UI_WINDOW_OBJECT* object, UI_EVENT& event, E
       break;
   }
   return ccode;
+}
+
+void BrowseTable::markFile(int rowNumber) {
+  ControlWindow* window = controlWindow();
+  if (!window || !window->fileTable) return;
+  Database& files = *window->fileTable;
+  if (files.data) d4go(files.data, rowNumber + 1L);
+
+  long type = entryTypeOf(files);
+  while (type == FILE_ENTRY_MORE && d4recNo(files.data) > 1) {
+    d4skip(files.data, -1);
+    type = entryTypeOf(files);
+  }
+  if (type != FILE_ENTRY_FILE) return;
+
+  // The upper tables must stand on the browsed system, area and directory; an import
+  // finished meanwhile leaves the systems table on its first record.
+  window->restoreBrowsedSystem();
+  rowText = requestQueueName(stripped(window->systemTable, "SYSTEM"));
+
+  // Owned here for the length of the operation; the member only names it meanwhile, so a
+  // failure on the way out does not leave it pointing at a destroyed table.
+  auto queue = std::make_unique<Database>(rowText, Database::defaultSettings());
+  window->queueTable = queue.get();
+  struct ClearSlot {
+    ControlWindow* window;
+    ~ClearSlot() { window->queueTable = nullptr; }
+  } clearSlot{window};
+
+  if (!pathExists(rowText)) createTable(*queue, REQUEST_QUEUE_FIELDS);
+  queue->open();
+
+  const std::string fileName = stripped(files, "DOSNAME");
+  const std::string directoryFile = stripped(*window->directoryTable, "DIRFILE");
+
+  bool found = false;
+  while (!found && !d4eof(queue->data)) {
+    const std::string queuedName = stripped(*queue, "DOSNAME");
+    const std::string queuedDirectory = stripped(*queue, "DFILE");
+    if (queuedName == fileName && queuedDirectory == directoryFile) {
+      found = true;
+    } else {
+      d4skip(queue->data, 1);
+    }
+  }
+
+  if (found) {
+    if (UI_WINDOW_OBJECT::errorSystem)
+      UI_WINDOW_OBJECT::errorSystem->ReportError(UI_WINDOW_OBJECT::windowManager, 0, ALREADY_QUEUED_TEXT);
+  } else {
+    UI_ERROR_SYSTEM::Beep();
+    d4appendStart(queue->data, 0);
+    d4blank(queue->data);
+    queue->field("DOSNAME").assign(asStored(files, "DOSNAME"));
+    queue->field("SIZE").assign(asStored(files, "SIZE"));
+    queue->field("DISKNAME").assign(asStored(*window->directoryTable, "DISKNAME"));
+    queue->field("AREA").assign(asStored(*window->areaTable, "FILEAREA"));
+    queue->field("DFILE").assign(asStored(*window->directoryTable, "DIRFILE"));
+    d4append(queue->data);
+    rowText = addedToQueueText(stripped(*queue, "DOSNAME"));
+    if (statusLine) statusLine->DataSet(rowText, -1);
+  }
+  queue->close();
 }

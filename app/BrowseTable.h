@@ -26,7 +26,8 @@ class BrowseTable : public UIW_TABLE {
   // follows the current row, EVENT_SELECT descends or marks. Always answers the code.
   static EVENT_TYPE rowFunction(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode);
 
-  // Marks the file of row n (counted from 0) into the system's request queue.
+  // Marks the file of row n (counted from 0) into the system's request queue (SystemTables.h),
+  // creating the queue when it is missing.
   void markFile(int row);
 
   // The text built last: a row's text or a message of the mark operation.
@@ -48,3 +49,8 @@ long entryTypeOf(class Database& fileTable);
 std::string fileRowText(const std::string& dosName, const std::string& size,
                         const std::string& date, const std::string& desc);
 std::string continuationRowText(const std::string& desc);
+
+// The mark's status message of a file added to a queue, and its refusal of a file queued
+// already.
+std::string addedToQueueText(const std::string& dosName);
+extern const char* const ALREADY_QUEUED_TEXT;

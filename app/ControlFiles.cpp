@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/ImportWorkFiles.h"
+#include "app/SystemTables.h"
 #include "support/Database.h"
 #include "support/OsCalls.h"
 #include "support/PathLookup.h"
@@ -18,12 +19,7 @@ const char* const TMP_SYSTEM_TABLE_NAME = "TOV.CTL/_TMPSYS.DBF";
 namespace {
 
 // The systems table's fields, in table order.
-struct FieldSpec {
-  const char* name;
-  char type;
-  int length;
-};
-constexpr std::array<FieldSpec, 6> systemFields{{
+constexpr std::array<TableField, 6> systemFields{{
     {"SYSTEM", 'C', 8},
     {"DESC", 'C', 45},
     {"PKNUM", 'N', 5},
@@ -86,8 +82,7 @@ void ControlFiles::prepare() {
 }
 
 void ControlFiles::createSystemTable() {
-  for (const FieldSpec& field : systemFields) systemTable->addField(field.name, field.type, field.length, 0);
-  systemTable->create();
+  createTable(*systemTable, systemFields);
 }
 
 void ControlFiles::createSettingsTable() {

@@ -11,6 +11,7 @@
 #include "app/ImportWindow.h"
 #include "app/QueueWindow.h"
 #include "app/RequiredChild.h"
+#include "app/SystemTables.h"
 #include "kit/UIW_STRING.h"
 #include "kit/UIW_TABLE_RECORD.h"
 #include "kit/UI_ERROR_SYSTEM.h"
@@ -46,18 +47,9 @@ const char* const EMPTY_TEXT = "The selected database is empty; report to sysop.
 const char* const FILES_PROMPT = "Press <enter> to add file to request queue.";
 const char* const SELECT_PROMPT = "Press <enter> to select.";
 
-std::string trimRight(std::string text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  text.erase(last == std::string::npos ? 0 : last + 1);
-  return text;
-}
-
-// Names that come from a packet never leave the system's directory: one that holds a path
-// separator or a NUL, or that is "." or "..", names no table of the import's.
-bool usableName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
+// Names that come from a packet never take the browse outside the system's directory (nor
+// the current one): the import makes no table for such a name.
+bool usableName(const std::string& name) { return isSafePathComponent(name, NameBlanks::wholeName); }
 
 void reportEmpty() {
   if (UI_WINDOW_OBJECT::errorSystem)
@@ -197,20 +189,21 @@ void ControlWindow::next() {
         return;
       }
       browsedSystem = currentRow;
-      openLevel(areaTable, LEVEL_AREAS, name + "/_ANAMES.DBF");
+      openLevel(areaTable, LEVEL_AREAS, areaNamesPath(name));
       return;
     }
     case LEVEL_AREAS: {
       restoreBrowsedSystem();
       d4go(areaTable->data, currentRow);
+      // Without the field's padding; blanks that the name itself begins with stay.
       std::string fileArea;
-      areaTable->field("FILEAREA").getText(fileArea, DataField::STRIP_NONE);
+      areaTable->field("FILEAREA").getText(fileArea, DataField::STRIP_TRAILING);
       const std::string system = currentSystemName();
-      if (!usableName(system) || !usableName(trimRight(fileArea))) {
+      if (!usableName(system) || !usableName(fileArea)) {
         reportEmpty();
         return;
       }
-      openLevel(directoryTable, LEVEL_DIRECTORIES, trimRight(system + "/AREAS/" + fileArea));
+      openLevel(directoryTable, LEVEL_DIRECTORIES, areaDirectoriesPath(system, fileArea));
       return;
     }
     case LEVEL_DIRECTORIES: {
@@ -219,14 +212,13 @@ void ControlWindow::next() {
       std::string dirFile;
       directoryTable->field("DIRFILE").getText(dirFile, DataField::STRIP_BOTH);
       const std::string system = currentSystemName();
-      // The import files a list under the eighth character of its eight-character name; a
-      // shorter name has no such list, and nothing is read beyond the name.
-      if (dirFile.size() < 8 || !usableName(system) || !usableName(dirFile)) {
+      // Only a name of eight characters shows the bucket byte; a shorter one opens no list.
+      const char bucket = fileListBucket(dirFile);
+      if (bucket == '\0' || !usableName(system) || !usableName(dirFile)) {
         reportEmpty();
         return;
       }
-      openLevel(fileTable, LEVEL_FILES,
-                trimRight(system + "/DIRFILES/" + std::string(1, dirFile[7]) + "/" + dirFile));
+      openLevel(fileTable, LEVEL_FILES, fileListPath(system, dirFile, bucket));
       return;
     }
     default:
@@ -265,7 +257,7 @@ void ControlWindow::previous() {
 void ControlWindow::clearQueues() {
   UI_ERROR_SYSTEM::Beep();
   ZAF_MESSAGE_WINDOW box(CLEAR_TITLE, "QUESTION", ZIL_MSG_YES | ZIL_MSG_NO, ZIL_MSG_NO, CLEAR_TEXT);
-  if (box.RunModal() == ZIL_DLG_YES) deleteFiles("", "*.REQ");
+  if (box.RunModal() == ZIL_DLG_YES) deleteFiles("", REQUEST_QUEUE_PATTERN);
 }
 
 void ControlWindow::mark() {

@@ -1,5 +1,5 @@
-// Parsing of the packet header and entry heads, the name rule for paths built from packet
-// names, and the forward-only reader over the index work file and the packet.
+// Parsing of the packet header and entry heads, and the forward-only reader over the index
+// work file and the packet.
 #include "app/PacketFormat.h"
 
 #include <sys/stat.h>
@@ -52,12 +52,6 @@ std::string fieldText(const unsigned char* bytes, std::size_t length) {
   const unsigned char* end = static_cast<const unsigned char*>(std::memchr(bytes, 0, length));
   return std::string(reinterpret_cast<const char*>(bytes),
                      end ? static_cast<std::size_t>(end - bytes) : length);
-}
-
-bool isSafePathComponent(const std::string& name) {
-  if (name.find_first_of(std::string("/\\\0", 3)) != std::string::npos) return false;
-  const std::string component = name.substr(0, name.find(' '));
-  return !component.empty() && component != "." && component != "..";
 }
 
 ForwardReader::~ForwardReader() { close(); }

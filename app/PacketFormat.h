@@ -104,13 +104,6 @@ std::size_t recordItemSize(std::uint8_t type);
 // The text of a fixed packet field: its bytes up to the first zero byte.
 std::string fieldText(const unsigned char* bytes, std::size_t length);
 
-// A name from a packet (or the import name) becomes one component of a path below the
-// system's directory. It must hold no '/', '\' or NUL, and since the tables' naming rule
-// cuts a path at its first blank, its part before the first blank (what the file system
-// will see) must not be empty, "." or "..". Any other name would reach outside the
-// directory it is meant for, or name that directory itself, so the import does not use it.
-bool isSafePathComponent(const std::string& name);
-
 // A file read from front to back through one buffer; the position only moves forward,
 // apart from one explicit reposition. A read that finds fewer bytes than it asked for sets
 // the end flag ("a read has found no more bytes"), which stays set until the next seek.

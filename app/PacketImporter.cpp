@@ -38,9 +38,11 @@
 #include <exception>
 #include <memory>
 
+#include "app/Blanks.h"
 #include "app/ControlFiles.h"
 #include "app/ImportGlobals.h"
 #include "app/ImportLog.h"
+#include "app/SystemTables.h"
 #include "kit/UIW_STRING.h"
 #include "support/FileBuffer.h"
 #include "support/FileSafety.h"
@@ -76,14 +78,7 @@ std::string packetName() { return systemName() + ".TOV"; }
 // of tables cuts a whole path at its first blank, so a blank in the system's name would put
 // every table of the system outside its directory.
 bool isSafeSystemName(const std::string& name) {
-  return isSafePathComponent(name) && name.find(' ') == std::string::npos;
-}
-
-std::string stripBlanks(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
+  return isSafePathComponent(name, NameBlanks::partBeforeFirst) && name.find(' ') == std::string::npos;
 }
 
 }  // namespace
@@ -247,13 +242,7 @@ void PacketImporter::readRecords() {
 }
 
 void PacketImporter::makeDirectories() {
-  const std::string& name = systemName();
-  osMakeDirectory(name.c_str(), 0);
-  osMakeDirectory((name + "/AREAS").c_str(), 0);
-  osMakeDirectory((name + "/DIRFILES").c_str(), 0);
-  for (unsigned long digit = 0; digit <= 9; ++digit) {
-    osMakeDirectory((name + "/DIRFILES/" + toText(digit)).c_str(), 0);
-  }
+  for (const std::string& directory : systemDirectories(systemName())) osMakeDirectory(directory.c_str(), 0);
 }
 
 void PacketImporter::updateSystemRecord() {
@@ -329,14 +318,8 @@ bool PacketImporter::readAreaNames() {
   EntryHead head;
   if (!readEntryHead(AREA_NAMES_ENTRY, head)) return false;
 
-  Database table(systemName() + "/_ANAMES.DBF", Database::defaultSettings());
-  table.addField("FILEAREA", 'C', 8, 0);
-  table.addField("DESC", 'C', 45, 0);
-  table.addField("DEFAULTEXT", 'C', 3, 0);
-  table.addField("SHOWEXTEND", 'L', 1, 0);
-  table.addField("FAXAREA", 'L', 1, 0);
-  table.addField("FREEDL", 'L', 1, 0);
-  table.create();
+  Database table(areaNamesPath(systemName()), Database::defaultSettings());
+  createTable(table, AREA_NAMES_FIELDS);
   DataField fileArea = table.field("FILEAREA");
   DataField descField = table.field("DESC");
   DataField defaultExt = table.field("DEFAULTEXT");
@@ -365,12 +348,8 @@ bool PacketImporter::readDiskNames() {
   EntryHead head;
   if (!readEntryHead(DISK_NAMES_ENTRY, head)) return false;
 
-  Database table(systemName() + "/_DNAMES.DBF", Database::defaultSettings());
-  table.addField("DISKNAME", 'C', 12, 0);
-  table.addField("DRIVELETTE", 'C', 1, 0);
-  table.addField("ONLINE", 'L', 1, 0);
-  table.addField("CDROM", 'L', 1, 0);
-  table.create();
+  Database table(diskNamesPath(systemName()), Database::defaultSettings());
+  createTable(table, DISK_NAMES_FIELDS);
   DataField diskName = table.field("DISKNAME");
   DataField driveLetter = table.field("DRIVELETTE");
   DataField online = table.field("ONLINE");
@@ -393,14 +372,10 @@ bool PacketImporter::readAreaDirectories() {
   EntryHead head;
   if (!readEntryHead(AREA_DIRECTORIES_ENTRY, head)) return false;
   const std::string areaName = stripBlanks(fieldText(head.name, PACKET_NAME_SIZE));
-  if (!isSafePathComponent(areaName)) return false;
+  if (!isSafePathComponent(areaName, NameBlanks::partBeforeFirst)) return false;
 
-  Database table(systemName() + "/AREAS/" + areaName, Database::defaultSettings());
-  table.addField("DISKNAME", 'C', 12, 0);
-  table.addField("DIRPATH", 'C', 45, 0);
-  table.addField("DESC", 'C', 45, 0);
-  table.addField("DIRFILE", 'C', 12, 0);
-  table.create();
+  Database table(areaDirectoriesPath(systemName(), areaName), Database::defaultSettings());
+  createTable(table, AREA_DIRECTORIES_FIELDS);
   DataField diskName = table.field("DISKNAME");
   DataField dirPath = table.field("DIRPATH");
   DataField descField = table.field("DESC");
@@ -427,24 +402,12 @@ bool PacketImporter::readFileList() {
   EntryHead head;
   if (!readEntryHead(FILE_LIST_ENTRY, head)) return false;
   const std::string listName = fieldText(head.name, PACKET_NAME_SIZE);
-  if (!isSafePathComponent(listName)) return false;
-  // The eighth byte picks the bucket directory; a zero byte picks none.
-  const unsigned char bucket = head.name[PACKET_NAME_SIZE - 1];
-  std::string path = systemName() + "/DIRFILES/";
-  if (bucket != 0) {
-    const std::string bucketName(1, static_cast<char>(bucket));
-    if (!isSafePathComponent(bucketName)) return false;
-    path += bucketName + "/";
-  }
-  path += listName;
+  if (!isSafePathComponent(listName, NameBlanks::partBeforeFirst)) return false;
+  const char bucket = fileListBucket(std::string(reinterpret_cast<const char*>(head.name), PACKET_NAME_SIZE));
+  if (bucket != '\0' && !isSafePathComponent(std::string(1, bucket), NameBlanks::partBeforeFirst)) return false;
 
-  Database table(path, Database::defaultSettings());
-  table.addField("ENTRYTYPE", 'N', 2, 0);
-  table.addField("DOSNAME", 'C', 12, 0);
-  table.addField("SIZE", 'N', 4, 0);
-  table.addField("DATE", 'D', 8, 0);
-  table.addField("DESC", 'C', 76, 0);
-  table.create();
+  Database table(fileListPath(systemName(), listName, bucket), Database::defaultSettings());
+  createTable(table, FILE_LIST_FIELDS);
   DataField entryTypeField = table.field("ENTRYTYPE");
   DataField dosName = table.field("DOSNAME");
   DataField size = table.field("SIZE");

@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Blanks.h"
 #include "app/FileButtonLabel.h"
 #include "app/RequiredChild.h"
+#include "app/SystemTables.h"
 #include "app/TransferEstimate.h"
 #include "kit/UIW_BUTTON.h"
 #include "kit/UIW_STRING.h"
@@ -31,15 +33,6 @@ const char* const QUEUE_RESOURCE = "TOV_QUEUE";
 constexpr UIF_FLAGS LIST_BUTTON_FLAGS = BTF_NO_TOGGLE | BTF_AUTO_SIZE | BTF_SEND_MESSAGE;
 constexpr int QUEUE_BUTTON_WIDTH = 8;
 constexpr int FILE_BUTTON_WIDTH = 20;
-
-std::string stripped(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// The queue table of a system name as a queue field holds it.
-std::string queueFileName(const std::string& systemName) { return stripped(systemName) + ".REQ"; }
 
 // A field's characters as stored, trailing blanks included.
 std::string storedText(DataField& field) { return std::string(field.ptr(), field.len()); }
@@ -96,7 +89,7 @@ void QueueWindow::redisplay(UIW_VT_LIST* list) {
 void QueueWindow::fillQueueList() {
   // Directory order, unsorted, as the first version listed them.
   FileBuffer search;
-  search.findFirst("*.REQ");
+  search.findFirst(REQUEST_QUEUE_PATTERN);
   while (search.isValid()) {
     auto* button = new UIW_BUTTON(0, 0, QUEUE_BUTTON_WIDTH, fileButtonLabel(search.name()).c_str(),
                                   LIST_BUTTON_FLAGS, WOF_NO_FLAGS, nullptr, QUEUE_SHOW);
@@ -136,7 +129,7 @@ void QueueWindow::showQueue(const UI_EVENT& event) {
   // A queue deleted after its button was made (all queues cleared in the control window
   // meanwhile) is reported and the program goes on; the first version ended the program
   // here on the table's open failure.
-  const std::string fileName = queueFileName(queueString->DataGet());
+  const std::string fileName = requestQueueName(queueString->DataGet());
   if (!pathExists(fileName)) {
     redisplay(fileList);
     if (errorSystem) errorSystem->ReportError(windowManager, 0, fileName + " cannot be opened.");
@@ -184,7 +177,7 @@ std::optional<QueueWindow::SystemRates> QueueWindow::ratesOf(const std::string& 
 
   // A closed systems table raises its error here, as reading its fields would.
   if (!systemTable->data) systemTable->field("SYSTEM");
-  const std::string name = stripped(queueName);
+  const std::string name = stripBlanks(queueName);
   if (name.empty()) return std::nullopt;
   d4top(systemTable->data);
   bool missing = systemTable->find("SYSTEM", name, false);
@@ -239,11 +232,11 @@ void QueueWindow::chooseFile(const UI_EVENT& event) {
 }
 
 void QueueWindow::removeFile() {
-  const std::string fileName = queueFileName(queueString->DataGet());
+  const std::string fileName = requestQueueName(queueString->DataGet());
   if (!pathExists(fileName)) return;
   Database queue(fileName, Database::defaultSettings());
   queue.open();
-  const std::string key = stripped(fileString->DataGet());
+  const std::string key = stripBlanks(fileString->DataGet());
   if (!queue.find("DOSNAME", key, false)) {
     // The files are listed in record order.
     removedAt = ListPosition{static_cast<int>(d4recNo(queue.data)) - 1, fileList->firstShown};
@@ -255,7 +248,7 @@ void QueueWindow::removeFile() {
 }
 
 void QueueWindow::deleteQueue() {
-  const std::string fileName = queueFileName(queueString->DataGet());
+  const std::string fileName = requestQueueName(queueString->DataGet());
   if (!pathExists(fileName)) return;
   osDelete(fileName.c_str());
   for (UIW_STRING* field : {queueString, fileString, totalFilesString, totalKbytesString, kbytesLeftString,

@@ -2,6 +2,8 @@
 // SystemName.h).
 #include "app/SystemName.h"
 
+#include "app/Blanks.h"
+
 namespace {
 
 constexpr std::size_t MAX_SYSTEM_NAME = 8;
@@ -11,9 +13,7 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 }  // namespace
 
 std::string systemNameOf(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  std::string name = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::string name = stripBlanks(text);
   for (char& c : name) c = upper(c);
   return name;
 }

@@ -26,6 +26,7 @@
 #include "app/ControlFiles.h"
 #include "app/ImportGlobals.h"
 #include "app/ImportRun.h"
+#include "app/SystemTables.h"
 #include "support/Database.h"
 #include "support/OsCalls.h"
 #include "tests/app/PacketBuilder.h"
@@ -210,7 +211,7 @@ long importedLines(int tables, const std::function<std::string(int)>& listName) 
   long fileLines = 0;
   for (int t = 0; t < tables; ++t) {
     const std::string name = listName(t);
-    Database table("BENCH/DIRFILES/" + name.substr(name.size() - 1) + "/" + name, Database::defaultSettings());
+    Database table(fileListPath("BENCH", name, fileListBucket(name)), Database::defaultSettings());
     table.open();
     fileLines += d4recCount(table.data);
     table.close();

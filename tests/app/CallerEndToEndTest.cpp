@@ -15,6 +15,7 @@
 #include "app/ControlWindow.h"
 #include "app/ImportWindow.h"
 #include "app/QueueWindow.h"
+#include "app/SystemTables.h"
 #include "kit/UI_CONSOLE_REPORT.h"
 #include "tests/app/PacketBuilder.h"
 #include "tests/app/ProgramFixture.h"
@@ -47,12 +48,7 @@ PacketBuilder systemPacket(std::uint16_t number, std::uint32_t bps, std::uint16_
 // A queue as marking makes it: one record per file.
 void writeQueue(const std::string& fileName, int files, const std::string& size) {
   Database queue(fileName, Database::defaultSettings());
-  queue.addField("DOSNAME", 'C', 12, 0);
-  queue.addField("SIZE", 'N', 4, 0);
-  queue.addField("DISKNAME", 'C', 12, 0);
-  queue.addField("AREA", 'C', 8, 0);
-  queue.addField("DFILE", 'C', 8, 0);
-  queue.create();
+  createTable(queue, REQUEST_QUEUE_FIELDS);
   for (int i = 1; i <= files; ++i) {
     d4appendStart(queue.data, 0);
     d4blank(queue.data);

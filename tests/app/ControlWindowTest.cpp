@@ -23,6 +23,12 @@ class ControlWindowTest : public ControlWindowFixture {
             {1, "PKZ204G.EXE", " 202", "02/01/93", "PKZip 2.04g"},
             {2, "", "", "", "the zipper"}};
   }
+  // The one message is the empty report, and the level shown stays.
+  void expectRefusedAsEmpty(std::uint8_t level) {
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, EMPTY);
+    EXPECT_EQ(window->level, level);
+  }
 };
 
 TEST_F(ControlWindowTest, FirstStartMakesTheControlTablesAndReportsNoSystems) {
@@ -269,11 +275,40 @@ TEST_F(ControlWindowTest, DirectoryFileNamesThatNameNoListAreRefusedAsEmpty) {
     send(CONTROL_NEXT);
     send(CONTROL_NEXT);
     send(CONTROL_NEXT);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, EMPTY);
-    EXPECT_EQ(window->level, LEVEL_DIRECTORIES);
+    expectRefusedAsEmpty(LEVEL_DIRECTORIES);
     EXPECT_EQ(window->fileTable, nullptr);
     send(CONTROL_PREVIOUS);
+    send(CONTROL_PREVIOUS);
+  }
+}
+
+TEST_F(ControlWindowTest, ASystemNamedDotDotOpensNothingAboveTheCurrentDirectory) {
+  // An areas table where the system ".." would find it: in the directory above.
+  std::filesystem::create_directory("inner");
+  std::filesystem::current_path("inner");
+  makeAreas("..", {{"UTIL", "Above the current directory"}});
+  ASSERT_TRUE(exists("../_ANAMES.DBF"));
+  makeSystems({".."});
+  send(CONTROL_START);
+  send(CONTROL_NEXT);
+  expectRefusedAsEmpty(LEVEL_SYSTEMS);
+  EXPECT_EQ(window->areaTable, nullptr);
+  EXPECT_EQ(display->findLine("Above the current directory"), -1);
+}
+
+TEST_F(ControlWindowTest, AnAreaNamedDotDotOrDotOpensNothing) {
+  // Its table's path would name a directory of the system's, which no table opens as.
+  for (const char* area : {"..", "."}) {
+    SCOPED_TRACE(area);
+    makeSystems({"NET"});
+    makeAreas("NET", {{area, "Odd"}});
+    messages.clear();
+    send(CONTROL_START);
+    send(CONTROL_NEXT);
+    ASSERT_EQ(window->level, LEVEL_AREAS);
+    send(CONTROL_NEXT);
+    expectRefusedAsEmpty(LEVEL_AREAS);
+    EXPECT_EQ(window->directoryTable, nullptr);
     send(CONTROL_PREVIOUS);
   }
 }

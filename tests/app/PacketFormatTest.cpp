@@ -1,6 +1,5 @@
-// Tests of the packet layout helpers: the header's field order, a header cut short, the
-// name rule for paths built from packet names, fixed text fields, and the forward reader's
-// end-of-file rule.
+// Tests of the packet layout helpers: the header's field order, a header cut short, fixed
+// text fields, and the forward reader's end-of-file rule.
 #include "app/PacketFormat.h"
 
 #include <gtest/gtest.h>
@@ -70,21 +69,6 @@ TEST(PacketTextTest, FixedFieldEndsAtItsFirstZeroByte) {
   EXPECT_EQ(fieldText(full, 8), "FILES007");
   const unsigned char empty[3] = {0, 'A', 'B'};
   EXPECT_EQ(fieldText(empty, 3), "");
-}
-
-TEST(PacketNameTest, NamesThatWouldLeaveTheirDirectoryAreRefused) {
-  struct Case {
-    std::string name;
-    bool safe;
-  };
-  const Case cases[] = {
-      {"UTIL", true},        {"FILES007", true},   {"A.B", true},         {"...", true},
-      {"MY AREA", true},     {"..x", true},        {"", false},           {".", false},
-      {"..", false},         {"../x", false},      {"a/b", false},        {"/etc", false},
-      {"a\\b", false},       {"..\\x", false},     {std::string("a\0b", 3), false},
-      {" abc", false},       {".. x", false},      {". x", false},        {"x /y", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(isSafePathComponent(c.name), c.safe) << '"' << c.name << '"';
 }
 
 class ForwardReaderTest : public AppTestDirectory {};

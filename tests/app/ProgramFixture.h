@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/ControlFiles.h"
 #include "app/ControlWindow.h"
 #include "app/ImportGlobals.h"
+#include "app/SystemTables.h"
 #include "kit/Kit.h"
 #include "kit/display/HeadlessDisplay.h"
 #include "support/Database.h"
@@ -125,13 +127,16 @@ class ProgramFixture : public AppTestDirectory {
     systemTable.close();
   }
 
-  // "<system>/_ANAMES.DBF": FILEAREA and DESC per area.
+  // A new table at the path, and the directories it lies in.
+  static void createAt(Database& table, std::span<const TableField> fields) {
+    std::filesystem::create_directories(std::filesystem::path(table.fileName).parent_path());
+    createTable(table, fields);
+  }
+
+  // The system's areas table: FILEAREA and DESC per area.
   static void makeAreas(const std::string& system, const std::vector<std::pair<std::string, std::string>>& areas) {
-    std::filesystem::create_directories(system + "/AREAS");
-    Database table(system + "/_ANAMES.DBF", Database::defaultSettings());
-    table.addField("FILEAREA", 'C', 8, 0);
-    table.addField("DESC", 'C', 45, 0);
-    table.create();
+    Database table(areaNamesPath(system), Database::defaultSettings());
+    createAt(table, AREA_NAMES_FIELDS);
     for (const auto& [fileArea, desc] : areas) {
       d4appendStart(table.data, 0);
       d4blank(table.data);
@@ -145,15 +150,10 @@ class ProgramFixture : public AppTestDirectory {
   struct DirectoryRow {
     std::string diskName, desc, dirFile;
   };
-  // "<system>/AREAS/<area>.DBF": the directories of one area.
+  // The directories of one area.
   static void makeDirectories(const std::string& system, const std::string& area, const std::vector<DirectoryRow>& rows) {
-    std::filesystem::create_directories(system + "/AREAS");
-    Database table(system + "/AREAS/" + area, Database::defaultSettings());
-    table.addField("DISKNAME", 'C', 12, 0);
-    table.addField("DIRPATH", 'C', 45, 0);
-    table.addField("DESC", 'C', 45, 0);
-    table.addField("DIRFILE", 'C', 12, 0);
-    table.create();
+    Database table(areaDirectoriesPath(system, area), Database::defaultSettings());
+    createAt(table, AREA_DIRECTORIES_FIELDS);
     for (const DirectoryRow& row : rows) {
       d4appendStart(table.data, 0);
       d4blank(table.data);
@@ -165,17 +165,10 @@ class ProgramFixture : public AppTestDirectory {
     table.close();
   }
 
-  // "<system>/DIRFILES/<eighth character>/<list>.DBF": one directory's file list.
+  // One directory's file list, in the bucket of its eight-character name.
   static void makeFiles(const std::string& system, const std::string& list, const std::vector<FileRow>& rows) {
-    const std::string directory = system + "/DIRFILES/" + list.substr(7, 1);
-    std::filesystem::create_directories(directory);
-    Database table(directory + "/" + list, Database::defaultSettings());
-    table.addField("ENTRYTYPE", 'N', 2, 0);
-    table.addField("DOSNAME", 'C', 12, 0);
-    table.addField("SIZE", 'N', 4, 0);
-    table.addField("DATE", 'D', 8, 0);
-    table.addField("DESC", 'C', 76, 0);
-    table.create();
+    Database table(fileListPath(system, list, fileListBucket(list)), Database::defaultSettings());
+    createAt(table, FILE_LIST_FIELDS);
     for (const FileRow& row : rows) {
       d4appendStart(table.data, 0);
       d4blank(table.data);

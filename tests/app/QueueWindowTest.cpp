@@ -13,6 +13,7 @@
 
 #include "app/ControlFiles.h"
 #include "app/QueueWindow.h"
+#include "app/SystemTables.h"
 #include "support/Database.h"
 #include "support/FileBuffer.h"
 #include "support/OsCalls.h"
@@ -56,12 +57,7 @@ class QueueWindowTest : public AppWindowFixture {
   // A queue table as marking files makes it.
   static void writeQueue(const std::string& fileName, const std::vector<QueuedFile>& files) {
     Database queue(fileName, Database::defaultSettings());
-    queue.addField("DOSNAME", 'C', 12, 0);
-    queue.addField("SIZE", 'N', 4, 0);
-    queue.addField("DISKNAME", 'C', 12, 0);
-    queue.addField("AREA", 'C', 8, 0);
-    queue.addField("DFILE", 'C', 8, 0);
-    queue.create();
+    createTable(queue, REQUEST_QUEUE_FIELDS);
     for (const QueuedFile& file : files) {
       d4appendStart(queue.data, 0);
       d4blank(queue.data);

@@ -1,10 +1,9 @@
 // Marking a file into the request queue: the queue table's structure and records, the
 // file entry found above a description line, rows that mark nothing, files already queued,
 // the status message, and CONTROL_MARK on the current row.
-#include "app/RequestQueue.h"
-
 #include "app/BrowseTable.h"
 #include "app/ControlWindow.h"
+#include "app/SystemTables.h"
 #include "kit/UIW_TABLE_RECORD.h"
 #include "tests/app/ProgramFixture.h"
 
