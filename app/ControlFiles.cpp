@@ -47,8 +47,8 @@ constexpr std::array<std::pair<const char*, const char*>, 24> defaultColours{{
 }};
 
 // The PC's colour numbers. The intense colours 1 to 5 carry the "BRT" names and the plain
-// names sit on 9 to 13: the reverse of the usual PC order, kept because the numbers were
-// chosen so by the program's first version.
+// names sit on 9 to 13: the reverse of the usual PC order, and the numbers the DOS program
+// gave these names, so that a colour setting means the colour it meant there.
 constexpr std::array<const char*, 16> colourNames{{
     "BLACK", "BRT BLUE", "BRT GREEN", "BRT CYAN", "BRT RED", "BRT MAGENTA", "BROWN", "WHITE",
     "GREY", "BLUE", "GREEN", "CYAN", "RED", "MAGENTA", "YELLOW", "BRT WHITE",

@@ -126,8 +126,8 @@ void ControlWindow::showTable() {
 void ControlWindow::openLevel(Database*& slot, std::uint8_t newLevel, const std::string& path) {
   slot = new Database(path, Database::defaultSettings());
   // A valid packet need not name every table (one with a header and no entries names
-  // none): a level whose table was never written is as empty as one without records. The
-  // first version ended the program on its open failure here, and did so at every start.
+  // none): a level whose table was never written is as empty as one without records, and
+  // no open failure, which would end the program.
   if (!pathExists(slot->fileName)) {
     reportEmpty();
     closeAndDelete(slot);

@@ -30,8 +30,9 @@ void removeEmptyNewLog(bool existedBefore) {
   if (S_ISREG(status.st_mode) && status.st_size == 0) removeEntry(path);
 }
 
-// The first version removed the packet and the log before the systems table was replaced:
-// a run cut off between the two lost the packet while the old packet number stayed.
+// Called only once the systems table has been replaced: a run cut off after the packet was
+// removed but before the table was replaced would lose the packet while the old packet
+// number stayed.
 void removeImportedPacket(const std::string& system) {
   osDelete((system + ".TOV").c_str());
   osDelete(IMPORT_LOG_NAME);

@@ -62,7 +62,7 @@ ImportWindow::~ImportWindow() = default;
 
 void ImportWindow::addPacketButtons() {
   // Directory order, unsorted, and never refreshed: the packets present when the window
-  // opened, as the first version listed them.
+  // opened, as the DOS program lists them.
   FileBuffer search;
   search.findFirst("*.TOV");
   while (search.isValid()) {
@@ -179,10 +179,10 @@ bool finishImport(Database* systemTable) {
   UI_ERROR_SYSTEM::Beep();
   systemTable->close();
   // The work copy is renamed over the systems table in one step: deleting the table first
-  // and moving the copy after it, as the first version did, left no systems table at all
-  // for a moment, and for good when the run was cut off between the two. A rename that
-  // fails (no work copy) leaves the table as it was. The packet is removed after this, so
-  // the new table must have reached the disk before: the file and its directory are synced.
+  // and moving the copy after it would leave no systems table at all for a moment, and for
+  // good when the run was cut off between the two. A rename that fails (no work copy) leaves
+  // the table as it was. The packet is removed after this, so the new table must have
+  // reached the disk before: the file and its directory are synced.
   const bool replaced =
       replaceFileDurably(resolvePath(TMP_SYSTEM_TABLE_NAME), resolvePath(SYSTEM_TABLE_NAME));
   systemTable->open();

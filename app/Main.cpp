@@ -73,7 +73,7 @@ int UI_APPLICATION::Main() {
   });
 
   // A failure that ended the program must not look like a normal end to a script or a
-  // launcher: the first version returned 0 in every case.
+  // launcher.
   int status = 0;
   try {
     // The event manager owns the device from here and deletes it; a later Main (the tests

@@ -2,33 +2,8 @@
 // directories and record, the four entry readers that fill the per-system tables, the
 // progress field and the import log.
 //
-// A packet comes from another system and is not trusted. Decisions where the format leaves
-// the reader on its own, and where this import mends the program's first version:
-//  - A packet shorter than its 17-byte header, and a dataOffset below 17 or beyond the end
-//    of the packet, are packets "in the wrong format": the header is unusable, so nothing
-//    is changed on disk and the log says so (checked together with the format byte, before
-//    the sequence).
-//  - A name that would become a path outside the system's directory (the import name, an
-//    areaName, a dirFileName: see isSafePathComponent) is not used. The first version
-//    built such paths as given, so a packet could write tables anywhere; now the import
-//    ends as for an invalid index, logging "Invalid packet index - report to sysop.".
-//  - A record during which the packet or the work file ends keeps the bytes that were
-//    read; the bytes that were not read count as zero bytes, so each text ends there and a
-//    field lying wholly beyond the end stays blank. ENTRYTYPE is set only when its byte was
-//    read, and DATE only when its six characters were, since "19" alone is no date. When
-//    the index items of a record are cut short nothing more is read from the packet for it.
-//  - When the packet ends inside an entry, the remaining records' items are stepped over
-//    in the index, so the entries after it are still read from their heads and create
-//    their tables with no records. The first version left the packet and an empty log as
-//    for a complete import, and so deleted a packet that was imported only in part; now a
-//    packet whose records run past the end of either file is reported once in the log as
-//    an invalid index after the entries have been read, and the packet stays.
-//  - An invalid or cut-short index leaves the system's packet number as it was (0 for a new
-//    system), so that the complete packet of that number can be imported after it.
-//  - A packet in which a problem was found is never removed, also when its log entry could
-//    not be written (a log that exists but cannot be opened for writing stays empty).
-//  - The percentage is computed in 64 bits; the first version's 32-bit product wrapped
-//    for index parts beyond 21 MB.
+// A packet comes from another system and is not trusted. Where the format leaves the reader
+// on its own, the choice made is told beside the code that makes it.
 #include "app/PacketImporter.h"
 
 #include <algorithm>
@@ -121,13 +96,16 @@ bool PacketImporter::close() {
   FileBuffer log;
   log.findFirst(IMPORT_LOG_NAME);
   // The size query raises when there is no log. A problem found in this packet keeps it
-  // even when the log could not take the entry (a log that exists but cannot be written):
-  // the first version deleted such a packet as if it had been imported.
+  // even when the log could not take the entry (a log that exists but cannot be written),
+  // whose empty log would otherwise have the packet deleted as if it had been imported.
   return log.size() == 0 && !problemFound;
 }
 
 void PacketImporter::run() {
   runCompleted = false;
+  // A name that would put a path outside the directory it is meant for (this one, and in the
+  // entry readers an areaName or a dirFileName) is not used, or a packet could write tables
+  // anywhere: the import ends as for an invalid index.
   if (!isSafeSystemName(systemName())) {
     writeLogEntry(PACKET_INVALID_INDEX);
     runCompleted = true;
@@ -170,6 +148,9 @@ bool PacketImporter::checkHeader() {
 
   if (!findSystemRecord()) lastNumber = static_cast<long>(tmpSystemTable.field("PKNUM").number());
 
+  // A packet shorter than its header, or a dataOffset within the header or beyond the end of
+  // the packet, leaves no usable header: the packet is "in the wrong format", nothing on
+  // disk is changed, and the log says so. This comes before the sequence check.
   if (format != PACKET_FORMAT || !complete || dataOffset < PACKET_HEADER_SIZE ||
       dataOffset > packetFile.size()) {
     writeLogEntry(PACKET_WRONG_FORMAT);
@@ -232,6 +213,9 @@ void PacketImporter::readRecords() {
       break;
     }
   }
+  // Records that ran past the end of either file are reported once, after every entry has
+  // been read, and keep the packet: an empty log would have it deleted as if all of it had
+  // been imported.
   if (invalid || recordsCutShort) {
     writeLogEntry(PACKET_INVALID_INDEX);
     keepLastPacketNumber();
@@ -262,9 +246,9 @@ void PacketImporter::updateSystemRecord() {
 }
 
 void PacketImporter::keepLastPacketNumber() {
-  // The first version kept the new number, so the complete packet of that number, sent
-  // again by the sysop, was refused as out of sequence; the record's other values and the
-  // tables read so far stay until it comes.
+  // The number the system had (0 for a new one), so that the complete packet of the new
+  // number, sent again by the sysop, is not refused as out of sequence; the record's other
+  // values and the tables read so far stay until it comes.
   findSystemRecord();
   tmpSystemTable.field("PKNUM").assignLong(lastNumber);
 }
@@ -283,6 +267,8 @@ bool PacketImporter::readEntryHead(std::uint8_t type, EntryHead& head) {
   return true;
 }
 
+// The entries after the one the packet ended in are still read from their heads, and create
+// their tables with no records.
 void PacketImporter::skipRecordItems(std::uint8_t type, unsigned records) {
   unsigned char items[3];
   const std::size_t size = recordItemSize(type);
@@ -299,6 +285,10 @@ void PacketImporter::noteRecordLoopEnd(unsigned handled, unsigned count) {
   if (handled < count || indexFile.atEnd() || packetFile.atEnd()) recordsCutShort = true;
 }
 
+// A record during which the packet or the work file ends keeps the bytes that were read; the
+// bytes that were not read count as zero bytes (readFully), so each text ends there and a
+// field lying wholly beyond the end stays blank. When a record's items in the index are cut
+// short, nothing more is read from the packet for it.
 template <typename ReadOneRecord>
 void PacketImporter::readEntryRecords(const EntryHead& head, Database& table, ReadOneRecord&& readOneRecord) {
   unsigned handled = 0;
@@ -419,6 +409,8 @@ bool PacketImporter::readFileList() {
   readEntryRecords(head, table, [&] {
     unsigned char items[2] = {};
     const std::size_t itemsRead = indexFile.read(items, sizeof items);
+    // ENTRYTYPE only when its byte was read, and DATE (below) only when its six characters
+    // were, since "19" alone is no date.
     if (itemsRead >= 1) {
       const char* digits = toText(static_cast<unsigned long>(items[0]));
       storeRaw(entryTypeField, digits, std::strlen(digits));
@@ -481,6 +473,7 @@ void PacketImporter::store(DataField& field, const unsigned char* bytes, FieldSp
 
 void PacketImporter::showProgress(std::int64_t position, std::int64_t length) {
   if (length <= 0) return;
+  // In 64 bits: a 32-bit product wraps for index parts beyond 21 MB.
   const int percent = static_cast<int>(position * 100 / length);
   // Redrawing an unchanged percentage would cost a screen update per record.
   if (percent == shownPercent) return;
@@ -506,7 +499,8 @@ std::string logTimeStamp(const Time& moment) {
 void PacketImporter::writeLogEntry(const char* message) {
   problemFound = true;
   if (!errorLog.isOpen()) return;
-  // Each line goes out on its own, as the first version flushed after every line.
+  // Each line goes out in a write of its own, so that the time stamp's line is in the log
+  // even when the message's line then cannot be written.
   const std::string first = logTimeStamp(Time::now()) + " " + systemName() + "\n";
   const std::string second = std::string(" --> ") + message + "\n";
   errorLog.writeAll(first.data(), first.size());

@@ -87,7 +87,7 @@ void QueueWindow::redisplay(UIW_VT_LIST* list) {
 }
 
 void QueueWindow::fillQueueList() {
-  // Directory order, unsorted, as the first version listed them.
+  // Directory order, unsorted, as the DOS program lists them.
   FileBuffer search;
   search.findFirst(REQUEST_QUEUE_PATTERN);
   while (search.isValid()) {
@@ -127,8 +127,8 @@ void QueueWindow::showQueue(const UI_EVENT& event) {
   fileList->Destroy();
 
   // A queue deleted after its button was made (all queues cleared in the control window
-  // meanwhile) is reported and the program goes on; the first version ended the program
-  // here on the table's open failure.
+  // meanwhile) is reported and the program goes on: opening it would be an open failure,
+  // which ends the program.
   const std::string fileName = requestQueueName(queueString->DataGet());
   if (!pathExists(fileName)) {
     redisplay(fileList);
