@@ -48,8 +48,12 @@ const char* const FILES_PROMPT = "Press <enter> to add file to request queue.";
 const char* const SELECT_PROMPT = "Press <enter> to select.";
 
 // Names that come from a packet never take the browse outside the system's directory (nor
-// the current one): the import makes no table for such a name.
-bool usableName(const std::string& name) { return isSafePathComponent(name, NameBlanks::wholeName); }
+// the current one): the import makes no table for such a name. Both readings are checked,
+// since a table's path is cut at its first blank: ".. X" would open the table of "..".
+bool usableName(const std::string& name) {
+  return isSafePathComponent(name, NameBlanks::wholeName) &&
+         isSafePathComponent(name, NameBlanks::partBeforeFirst);
+}
 
 void reportEmpty() {
   if (UI_WINDOW_OBJECT::errorSystem)

@@ -102,9 +102,8 @@ enum class NameBlanks {
   // The part before the first blank: the import, which builds its paths from a packet's
   // names as they stand.
   partBeforeFirst,
-  // The whole name: the browse's check of the names it reads from the level above. It lets
-  // through a name such as ".. X", whose table then fails to open on the directory that
-  // the part before the blank names.
+  // The whole name: what the browse checks as well as the part before the first blank,
+  // since it reads names from tables other tools may have written.
   wholeName,
 };
 

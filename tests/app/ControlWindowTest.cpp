@@ -296,9 +296,18 @@ TEST_F(ControlWindowTest, ASystemNamedDotDotOpensNothingAboveTheCurrentDirectory
   EXPECT_EQ(display->findLine("Above the current directory"), -1);
 }
 
+TEST_F(ControlWindowTest, ASystemWhoseNameBeforeABlankIsDotDotOpensNothing) {
+  makeSystems({".. X"});
+  send(CONTROL_START);
+  send(CONTROL_NEXT);
+  expectRefusedAsEmpty(LEVEL_SYSTEMS);
+  EXPECT_EQ(window->areaTable, nullptr);
+}
+
 TEST_F(ControlWindowTest, AnAreaNamedDotDotOrDotOpensNothing) {
   // Its table's path would name a directory of the system's, which no table opens as.
-  for (const char* area : {"..", "."}) {
+  // ".. X": the table's name is cut at its first blank, so its path is that of "..".
+  for (const char* area : {"..", ".", ".. X", ". X"}) {
     SCOPED_TRACE(area);
     makeSystems({"NET"});
     makeAreas("NET", {{area, "Odd"}});
