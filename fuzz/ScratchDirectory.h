@@ -1,5 +1,6 @@
 // What every fuzz target does around its inputs: a scratch directory of the run's own,
-// removed when the run ends, the seeding of an empty corpus, and writing bytes to a file.
+// removed when the run ends, the seeding of an empty corpus, and writing and reading a file's
+// bytes.
 #pragma once
 
 #include <stdlib.h>
@@ -10,13 +11,20 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <iterator>
 #include <system_error>
+#include <vector>
 
 namespace fuzz {
 
 inline void writeFile(const std::filesystem::path& path, const std::uint8_t* bytes, std::size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+}
+
+inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Makes "<memory file system or temporary directory>/<prefix>-XXXXXX", to be removed at

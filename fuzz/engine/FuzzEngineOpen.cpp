@@ -24,14 +24,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fuzz::readFile;
 using fuzz::writeFile;
 
 fs::path workDirectory;
-
-std::vector<uint8_t> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void quietSettings(CODE4& code) {
     code.errOpen = false;
