@@ -57,8 +57,8 @@ long entryTypeOf(Database& fileTable) {
   return static_cast<long>(field.number());
 }
 
-std::string fileRowText(const std::string& dosName, const std::string& size, const std::string& date,
-                        const std::string& desc) {
+std::string fileRowText(const std::string& dosName, const std::string& size,
+                        const std::string& date, const std::string& desc) {
   return dosName + "  " + size + "k  " + date + "  " + cutDescription(desc);
 }
 
@@ -66,7 +66,9 @@ std::string continuationRowText(const std::string& desc) {
   return std::string(CONTINUATION_INDENT, ' ') + cutDescription(desc);
 }
 
-std::string addedToQueueText(const std::string& dosName) { return stripBlanks(dosName) + " added to request queue."; }
+std::string addedToQueueText(const std::string& dosName) {
+  return stripBlanks(dosName) + " added to request queue.";
+}
 
 BrowseTable::BrowseTable(UIW_STRING* statusLine_, const char* prompt, int count)
     : UIW_TABLE(0, 0, 90, 7, 1, 0, -1, nullptr, count, TBLF_NO_FLAGS,
@@ -114,9 +116,7 @@ EVENT_TYPE BrowseTable::rowFunction(UI_WINDOW_OBJECT* object, UI_EVENT& event, E
   if (!window) return ccode;
 
   switch (ccode) {
-    case EVENT_CURRENT:
-      window->currentRow = event.rawCode + 1;
-      break;
+    case EVENT_CURRENT: window->currentRow = event.rawCode + 1; break;
     case EVENT_SELECT:
       if (window->level == LEVEL_FILES) {
         table->markFile(event.rawCode);
@@ -162,8 +162,7 @@ EVENT_TYPE BrowseTable::rowFunction(UI_WINDOW_OBJECT* object, UI_EVENT& event, E
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return ccode;
 }
@@ -214,7 +213,8 @@ void BrowseTable::markFile(int rowNumber) {
 
   if (found) {
     if (UI_WINDOW_OBJECT::errorSystem)
-      UI_WINDOW_OBJECT::errorSystem->ReportError(UI_WINDOW_OBJECT::windowManager, 0, ALREADY_QUEUED_TEXT);
+      UI_WINDOW_OBJECT::errorSystem->ReportError(UI_WINDOW_OBJECT::windowManager, 0,
+                                                 ALREADY_QUEUED_TEXT);
   } else {
     UI_ERROR_SYSTEM::Beep();
     d4appendStart(queue->data, 0);

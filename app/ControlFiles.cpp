@@ -32,26 +32,36 @@ constexpr std::array<TableField, 6> systemFields{{
 // as wide as the longest colour name, "BRT MAGENTA".
 constexpr int colourFieldLength = 11;
 constexpr std::array<std::pair<const char*, const char*>, 24> defaultColours{{
-    {"DEFAULTFG", "BRT WHITE"}, {"DEFAULTBG", "BLACK"},
-    {"FNUMFG", "BRT WHITE"},    {"FNUMBG", "BLACK"},
-    {"FNAMEFG", "YELLOW"},      {"FNAMEBG", "BLACK"},
-    {"FSIZEFG", "MAGENTA"},     {"FSIZEBG", "BLACK"},
-    {"FDATEFG", "BLUE"},        {"FDATEBG", "BLACK"},
-    {"FDESCFG", "CYAN"},        {"FDESCBG", "BLACK"},
-    {"AREANUMFG", "GREEN"},     {"AREANUMBG", "BLACK"},
-    {"NUMFG", "YELLOW"},        {"NUMBG", "BLACK"},
-    {"FARDESCFG", "BRT MAGENTA"}, {"FARDESCBG", "BLACK"},
-    {"PROMPTFG", "WHITE"},      {"PROMPTBG", "BLACK"},
-    {"HPROMPTFG", "YELLOW"},    {"HPROMPTBG", "BLACK"},
-    {"SEARCHFG", "BRT CYAN"},   {"SEARCHBG", "BLACK"},
+    {"DEFAULTFG", "BRT WHITE"}, {"DEFAULTBG", "BLACK"},       {"FNUMFG", "BRT WHITE"},
+    {"FNUMBG", "BLACK"},        {"FNAMEFG", "YELLOW"},        {"FNAMEBG", "BLACK"},
+    {"FSIZEFG", "MAGENTA"},     {"FSIZEBG", "BLACK"},         {"FDATEFG", "BLUE"},
+    {"FDATEBG", "BLACK"},       {"FDESCFG", "CYAN"},          {"FDESCBG", "BLACK"},
+    {"AREANUMFG", "GREEN"},     {"AREANUMBG", "BLACK"},       {"NUMFG", "YELLOW"},
+    {"NUMBG", "BLACK"},         {"FARDESCFG", "BRT MAGENTA"}, {"FARDESCBG", "BLACK"},
+    {"PROMPTFG", "WHITE"},      {"PROMPTBG", "BLACK"},        {"HPROMPTFG", "YELLOW"},
+    {"HPROMPTBG", "BLACK"},     {"SEARCHFG", "BRT CYAN"},     {"SEARCHBG", "BLACK"},
 }};
 
 // The PC's colour numbers. The intense colours 1 to 5 carry the "BRT" names and the plain
 // names sit on 9 to 13: the reverse of the usual PC order, and the numbers the DOS program
 // gave these names, so that a colour setting means the colour it meant there.
 constexpr std::array<const char*, 16> colourNames{{
-    "BLACK", "BRT BLUE", "BRT GREEN", "BRT CYAN", "BRT RED", "BRT MAGENTA", "BROWN", "WHITE",
-    "GREY", "BLUE", "GREEN", "CYAN", "RED", "MAGENTA", "YELLOW", "BRT WHITE",
+    "BLACK",
+    "BRT BLUE",
+    "BRT GREEN",
+    "BRT CYAN",
+    "BRT RED",
+    "BRT MAGENTA",
+    "BROWN",
+    "WHITE",
+    "GREY",
+    "BLUE",
+    "GREEN",
+    "CYAN",
+    "RED",
+    "MAGENTA",
+    "YELLOW",
+    "BRT WHITE",
 }};
 
 }  // namespace
@@ -81,12 +91,11 @@ void ControlFiles::prepare() {
   }
 }
 
-void ControlFiles::createSystemTable() {
-  createTable(*systemTable, systemFields);
-}
+void ControlFiles::createSystemTable() { createTable(*systemTable, systemFields); }
 
 void ControlFiles::createSettingsTable() {
-  for (const auto& [name, colour] : defaultColours) settingsTable->addField(name, 'C', colourFieldLength, 0);
+  for (const auto& [name, colour] : defaultColours)
+    settingsTable->addField(name, 'C', colourFieldLength, 0);
   settingsTable->create();
 }
 

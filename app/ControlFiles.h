@@ -10,10 +10,10 @@ class Database;
 class UIW_STRING;
 
 // Paths of the control files below the current directory.
-extern const char* const CONTROL_DIRECTORY;     // "TOV.CTL"
-extern const char* const SYSTEM_TABLE_NAME;     // "TOV.CTL/_SYSTEM.DBF"
-extern const char* const SETTINGS_TABLE_NAME;   // "TOV.CTL/_GSET.DBF"
-extern const char* const TMP_SYSTEM_TABLE_NAME; // "TOV.CTL/_TMPSYS.DBF"
+extern const char* const CONTROL_DIRECTORY;      // "TOV.CTL"
+extern const char* const SYSTEM_TABLE_NAME;      // "TOV.CTL/_SYSTEM.DBF"
+extern const char* const SETTINGS_TABLE_NAME;    // "TOV.CTL/_GSET.DBF"
+extern const char* const TMP_SYSTEM_TABLE_NAME;  // "TOV.CTL/_TMPSYS.DBF"
 
 // A short-lived helper that the control window makes on its stack; the tables are the
 // control window's and are neither owned nor closed here, apart from the settings table,

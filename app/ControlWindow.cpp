@@ -24,20 +24,24 @@
 namespace {
 
 const char* const NO_SYSTEMS_TITLE = "TOV Initialization";
-const char* const NO_SYSTEMS_TEXT = "No systems defined; download and import\r\na .TOV packet.  See docs for details.";
+const char* const NO_SYSTEMS_TEXT =
+    "No systems defined; download and import\r\na .TOV packet.  See docs for details.";
 const char* const IMPORT_LOG_TITLE = "Import Log";
 const char* const IMPORT_LOG_TEXT =
-    "Warning: ERROR.LOG was detected.  You should\r\nreview this file for errors that may have occured during\r\n"
+    "Warning: ERROR.LOG was detected.  You should\r\nreview this file for errors that may have "
+    "occured during\r\n"
     "import.  After you have done so, delete the file.\r\n";
 const char* const IMPORT_CONFLICT_TITLE = "Import Conflict";
-const char* const IMPORT_CONFLICT_TEXT = "This system cannot be selected\r\nuntil Import is complete.";
+const char* const IMPORT_CONFLICT_TEXT =
+    "This system cannot be selected\r\nuntil Import is complete.";
 const char* const NEXT_TITLE = "List - Next";
 const char* const NEXT_TEXT = "There is nothing below\r\nthis level in the list.";
 const char* const PREVIOUS_TITLE = "List - Previous";
 const char* const PREVIOUS_TEXT = "There is nothing above\r\nthis level in the list.";
 const char* const LIMIT_TITLE = "TOV v1.0 Limitation";
 const char* const LIMIT_TEXT =
-    "TOV v1.0 cannot display more than 1500\r\nrecords in a single list; v1.1 will\r\nnot have this limitation and should\r\n"
+    "TOV v1.0 cannot display more than 1500\r\nrecords in a single list; v1.1 will\r\nnot have "
+    "this limitation and should\r\n"
     "be released before June 1, 1995.";
 const char* const MARK_TITLE = "Mark File";
 const char* const MARK_TEXT = "You must be in a file directory\r\nto mark files.  Use >> button.";
@@ -225,9 +229,7 @@ void ControlWindow::next() {
       openLevel(fileTable, LEVEL_FILES, fileListPath(system, dirFile, bucket));
       return;
     }
-    default:
-      messageBox(NEXT_TITLE, NEXT_TEXT);
-      return;
+    default: messageBox(NEXT_TITLE, NEXT_TEXT); return;
   }
 }
 
@@ -250,9 +252,7 @@ void ControlWindow::previous() {
       level = LEVEL_SYSTEMS;
       count = d4recCount(systemTable.data);
       break;
-    default:
-      messageBox(PREVIOUS_TITLE, PREVIOUS_TEXT);
-      return;
+    default: messageBox(PREVIOUS_TITLE, PREVIOUS_TEXT); return;
   }
   rowCount = static_cast<std::int32_t>(count);
   showTable();

@@ -12,10 +12,13 @@
 namespace {
 
 std::string refusalText() {
-  return std::string(IMPORT_LOG_NAME) + " is a link or not a plain file;\r\nthe packet was not imported.";
+  return std::string(IMPORT_LOG_NAME) +
+         " is a link or not a plain file;\r\nthe packet was not imported.";
 }
 
-bool isPlainFile(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_nlink == 1; }
+bool isPlainFile(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_nlink == 1;
+}
 
 }  // namespace
 

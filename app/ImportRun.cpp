@@ -51,8 +51,8 @@ std::string makeSystemsWorkCopy(Database* systemTable) {
   const int reason = errno;
   systemTable->open();
   if (copied == osOk) return std::string();
-  return std::string(SYSTEM_TABLE_NAME) + " cannot be copied to\r\n" + TMP_SYSTEM_TABLE_NAME + systemReason(reason) +
-         ";\r\nthe packet was not imported.";
+  return std::string(SYSTEM_TABLE_NAME) + " cannot be copied to\r\n" + TMP_SYSTEM_TABLE_NAME +
+         systemReason(reason) + ";\r\nthe packet was not imported.";
 }
 
 bool runPacketImport(Database* systemTable, UIW_STRING* progressField) {

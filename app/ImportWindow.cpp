@@ -66,8 +66,8 @@ void ImportWindow::addPacketButtons() {
   FileBuffer search;
   search.findFirst("*.TOV");
   while (search.isValid()) {
-    auto* button = new UIW_BUTTON(0, 0, 8, fileButtonLabel(search.name()).c_str(), PACKET_BUTTON_FLAGS,
-                                  WOF_NO_FLAGS, nullptr, IMPORT_PACKET_CHOSEN);
+    auto* button = new UIW_BUTTON(0, 0, 8, fileButtonLabel(search.name()).c_str(),
+                                  PACKET_BUTTON_FLAGS, WOF_NO_FLAGS, nullptr, IMPORT_PACKET_CHOSEN);
     button->Font(FNT_FIXED_FONT);
     packetList->Add(button);
     packetFiles[button] = search.name();
@@ -77,14 +77,9 @@ void ImportWindow::addPacketButtons() {
 
 EVENT_TYPE ImportWindow::Event(const UI_EVENT& event) {
   switch (event.type) {
-    case IMPORT_PACKET_CHOSEN:
-      choosePacket(event);
-      return event.type;
-    case IMPORT_RUN:
-      runImport();
-      return event.type;
-    default:
-      return UIW_WINDOW::Event(event);
+    case IMPORT_PACKET_CHOSEN: choosePacket(event); return event.type;
+    case IMPORT_RUN: runImport(); return event.type;
+    default: return UIW_WINDOW::Event(event);
   }
 }
 

@@ -18,7 +18,8 @@ const char* const COPY_TEMPORARY_PREFIX = "._TMPSYS.DBF.copy-";
 
 bool isWorkCopyEntry(const char* name) {
   static const std::string prefix = COPY_TEMPORARY_PREFIX;
-  return ::strcasecmp(name, "_TMPSYS.DBF") == 0 || ::strncasecmp(name, prefix.c_str(), prefix.size()) == 0;
+  return ::strcasecmp(name, "_TMPSYS.DBF") == 0 ||
+         ::strncasecmp(name, prefix.c_str(), prefix.size()) == 0;
 }
 
 void removeInDirectory(const std::string& directory, bool (*isWorkFile)(const char*)) {
@@ -33,7 +34,8 @@ void removeInDirectory(const std::string& directory, bool (*isWorkFile)(const ch
 }  // namespace
 
 void removeImportWorkFiles() {
-  removeInDirectory(".", [](const char* name) { return ::strcasecmp(name, INDEX_WORK_FILE_NAME) == 0; });
+  removeInDirectory(".",
+                    [](const char* name) { return ::strcasecmp(name, INDEX_WORK_FILE_NAME) == 0; });
   const std::string control = resolvePath(CONTROL_DIRECTORY);
   removeInDirectory(control, isWorkCopyEntry);
 }

@@ -40,7 +40,8 @@ struct ModuleInit {
 
 void reportError(const char* text) {
   if (UI_WINDOW_OBJECT::errorSystem)
-    UI_WINDOW_OBJECT::errorSystem->ReportError(UI_WINDOW_OBJECT::windowManager, 0, text ? text : "");
+    UI_WINDOW_OBJECT::errorSystem->ReportError(UI_WINDOW_OBJECT::windowManager, 0,
+                                               text ? text : "");
 }
 
 void setFixedFont(UI_DISPLAY* display) {
@@ -67,7 +68,8 @@ int UI_APPLICATION::Main() {
 
   // The engine's console report is shown by the kit, inside the display while windows can be
   // shown; the support library's beep sounds through the display.
-  error4setReportFunction([](int, const std::string& text) { UI_APPLICATION::showConsoleReport(text); });
+  error4setReportFunction(
+      [](int, const std::string& text) { UI_APPLICATION::showConsoleReport(text); });
   setBeepHook([](unsigned frequencyHz, unsigned durationMs) {
     if (UI_WINDOW_OBJECT::display) UI_WINDOW_OBJECT::display->beep(frequencyHz, durationMs);
   });

@@ -14,7 +14,8 @@ extern UI_TIMER_DEVICE* timerDevice;
 void controlWindowModuleInit();
 // The window manager's exit function: beeps and opens "EXIT_APPLICATION" centred; always
 // answers EVENT_CONTINUE (-7), so only the exit window's own control ends the loop.
-EVENT_TYPE confirmExit(UI_DISPLAY* display, UI_EVENT_MANAGER* eventManager, UI_WINDOW_MANAGER* windowManager);
+EVENT_TYPE confirmExit(UI_DISPLAY* display, UI_EVENT_MANAGER* eventManager,
+                       UI_WINDOW_MANAGER* windowManager);
 // Shows the text through the kit's error system, as text.
 void reportError(const char* text);
 // Logical font 3 draws with the fixed-pitch bitmap font 1.

@@ -23,28 +23,20 @@ bool parsePacketHeader(const unsigned char* bytes, std::size_t length, PacketHea
 std::size_t entryHeadSize(std::uint8_t type) {
   switch (type) {
     case AREA_NAMES_ENTRY:
-    case DISK_NAMES_ENTRY:
-      return PACKET_COUNT_SIZE;
+    case DISK_NAMES_ENTRY: return PACKET_COUNT_SIZE;
     case AREA_DIRECTORIES_ENTRY:
-    case FILE_LIST_ENTRY:
-      return PACKET_NAME_SIZE + PACKET_COUNT_SIZE;
-    default:
-      return 0;
+    case FILE_LIST_ENTRY: return PACKET_NAME_SIZE + PACKET_COUNT_SIZE;
+    default: return 0;
   }
 }
 
 std::size_t recordItemSize(std::uint8_t type) {
   switch (type) {
-    case AREA_NAMES_ENTRY:
-      return 1;
-    case DISK_NAMES_ENTRY:
-      return 0;
-    case AREA_DIRECTORIES_ENTRY:
-      return 3;
-    case FILE_LIST_ENTRY:
-      return 2;
-    default:
-      return 0;
+    case AREA_NAMES_ENTRY: return 1;
+    case DISK_NAMES_ENTRY: return 0;
+    case AREA_DIRECTORIES_ENTRY: return 3;
+    case FILE_LIST_ENTRY: return 2;
+    default: return 0;
   }
 }
 

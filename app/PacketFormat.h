@@ -33,8 +33,8 @@ constexpr std::uint8_t FILE_ENTRY_FILE = 1;
 constexpr std::uint8_t FILE_ENTRY_MORE = 2;
 
 // Fixed widths of the format.
-constexpr std::size_t PACKET_NAME_SIZE = 8;          // areaName, dirFileName, FILEAREA, DIRFILE
-constexpr std::size_t PACKET_COUNT_SIZE = 2;         // count of every entry
+constexpr std::size_t PACKET_NAME_SIZE = 8;   // areaName, dirFileName, FILEAREA, DIRFILE
+constexpr std::size_t PACKET_COUNT_SIZE = 2;  // count of every entry
 
 // Where a fixed field lies in the bytes of a record read from the data part.
 struct FieldSpan {

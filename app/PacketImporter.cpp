@@ -27,7 +27,6 @@
 #include "support/TextError.h"
 #include "support/Time.h"
 
-
 const char* const PACKET_UNABLE_TO_OPEN = "Unable to open packet!";
 const char* const PACKET_WRONG_FORMAT = "This packet is in the wrong format - report to the sysop.";
 const char* const PACKET_OUT_OF_SEQUENCE =
@@ -53,13 +52,15 @@ std::string packetName() { return systemName() + ".TOV"; }
 // of tables cuts a whole path at its first blank, so a blank in the system's name would put
 // every table of the system outside its directory.
 bool isSafeSystemName(const std::string& name) {
-  return isSafePathComponent(name, NameBlanks::partBeforeFirst) && name.find(' ') == std::string::npos;
+  return isSafePathComponent(name, NameBlanks::partBeforeFirst) &&
+         name.find(' ') == std::string::npos;
 }
 
 }  // namespace
 
 PacketImporter::PacketImporter(UIW_STRING* progressField)
-    : tmpSystemTable(TMP_SYSTEM_TABLE_NAME, Database::defaultSettings()), progressField(progressField) {
+    : tmpSystemTable(TMP_SYSTEM_TABLE_NAME, Database::defaultSettings()),
+      progressField(progressField) {
   tmpSystemTable.open();
   // A log that cannot be opened raises nothing: its entries are lost, and close then finds
   // no log. A log that is a link is refused, with the table closed again.
@@ -226,7 +227,8 @@ void PacketImporter::readRecords() {
 }
 
 void PacketImporter::makeDirectories() {
-  for (const std::string& directory : systemDirectories(systemName())) osMakeDirectory(directory.c_str(), 0);
+  for (const std::string& directory : systemDirectories(systemName()))
+    osMakeDirectory(directory.c_str(), 0);
 }
 
 void PacketImporter::updateSystemRecord() {
@@ -290,14 +292,16 @@ void PacketImporter::noteRecordLoopEnd(unsigned handled, unsigned count) {
 // field lying wholly beyond the end stays blank. When a record's items in the index are cut
 // short, nothing more is read from the packet for it.
 template <typename ReadOneRecord>
-void PacketImporter::readEntryRecords(const EntryHead& head, Database& table, ReadOneRecord&& readOneRecord) {
+void PacketImporter::readEntryRecords(const EntryHead& head, Database& table,
+                                      ReadOneRecord&& readOneRecord) {
   unsigned handled = 0;
   while (handled < head.count && !indexFile.atEnd() && !packetFile.atEnd()) {
     startRecord(table);
     readOneRecord();
     d4append(table.data);
     ++handled;
-    showProgress(static_cast<std::int64_t>(indexFile.position()), static_cast<std::int64_t>(indexFile.size()));
+    showProgress(static_cast<std::int64_t>(indexFile.position()),
+                 static_cast<std::int64_t>(indexFile.size()));
   }
   noteRecordLoopEnd(handled, head.count);
   skipRecordItems(head.type, head.count - handled);
@@ -393,8 +397,10 @@ bool PacketImporter::readFileList() {
   if (!readEntryHead(FILE_LIST_ENTRY, head)) return false;
   const std::string listName = fieldText(head.name, PACKET_NAME_SIZE);
   if (!isSafePathComponent(listName, NameBlanks::partBeforeFirst)) return false;
-  const char bucket = fileListBucket(std::string(reinterpret_cast<const char*>(head.name), PACKET_NAME_SIZE));
-  if (bucket != '\0' && !isSafePathComponent(std::string(1, bucket), NameBlanks::partBeforeFirst)) return false;
+  const char bucket =
+      fileListBucket(std::string(reinterpret_cast<const char*>(head.name), PACKET_NAME_SIZE));
+  if (bucket != '\0' && !isSafePathComponent(std::string(1, bucket), NameBlanks::partBeforeFirst))
+    return false;
 
   Database table(fileListPath(systemName(), listName, bucket), Database::defaultSettings());
   createTable(table, FILE_LIST_FIELDS);
@@ -425,7 +431,8 @@ bool PacketImporter::readFileList() {
     store(dosName, block, FILE_DOSNAME);
     store(size, block, FILE_SIZE);
     if (!whole) return;
-    const char date[9] = {'1', '9',
+    const char date[9] = {'1',
+                          '9',
                           static_cast<char>(block[FILE_YEAR.start]),
                           static_cast<char>(block[FILE_YEAR.start + 1]),
                           static_cast<char>(block[FILE_MONTH.start]),
@@ -440,12 +447,15 @@ bool PacketImporter::readFileList() {
   return true;
 }
 
-void PacketImporter::storeBytes(DataField& field, const unsigned char* bytes, int start, int length) {
-  const std::size_t count = static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(maximumTextLength)));
+void PacketImporter::storeBytes(DataField& field, const unsigned char* bytes, int start,
+                                int length) {
+  const std::size_t count =
+      static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(maximumTextLength)));
   const char* text = reinterpret_cast<const char*>(bytes + start);
   // The text ends at its first zero byte; the assignment pads and cuts to the width.
   const void* zero = std::memchr(text, 0, count);
-  const std::size_t used = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : count;
+  const std::size_t used =
+      zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : count;
   if (field.type() != 'D') {
     storeRaw(field, text, used);
     return;
@@ -491,8 +501,9 @@ std::string logTimeStamp(const Time& moment) {
   const int year = date.year();
   const bool twoDigits = year >= 1901 && year <= 1999;
   char text[40];
-  std::snprintf(text, sizeof text, "%02u/%02u/%0*d %02u:%02u:%02u", date.month(), date.day(), twoDigits ? 2 : 4,
-                twoDigits ? year % 100 : year, moment.hour(), moment.minute(), moment.second());
+  std::snprintf(text, sizeof text, "%02u/%02u/%0*d %02u:%02u:%02u", date.month(), date.day(),
+                twoDigits ? 2 : 4, twoDigits ? year % 100 : year, moment.hour(), moment.minute(),
+                moment.second());
   return text;
 }
 

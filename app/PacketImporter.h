@@ -15,14 +15,14 @@ class Time;
 class UIW_STRING;
 
 // The four problems of a packet that the log reports.
-extern const char* const PACKET_UNABLE_TO_OPEN;    // "Unable to open packet!"
-extern const char* const PACKET_WRONG_FORMAT;      // "This packet is in the wrong format - ..."
-extern const char* const PACKET_OUT_OF_SEQUENCE;   // "This packet is out of sequence - ..."
-extern const char* const PACKET_INVALID_INDEX;     // "Invalid packet index - report to sysop."
+extern const char* const PACKET_UNABLE_TO_OPEN;   // "Unable to open packet!"
+extern const char* const PACKET_WRONG_FORMAT;     // "This packet is in the wrong format - ..."
+extern const char* const PACKET_OUT_OF_SEQUENCE;  // "This packet is out of sequence - ..."
+extern const char* const PACKET_INVALID_INDEX;    // "Invalid packet index - report to sysop."
 
 // The import log and the index work file, in the current directory.
-extern const char* const IMPORT_LOG_NAME;          // "ERROR.LOG"
-extern const char* const INDEX_WORK_FILE_NAME;     // "TOV.$$$"
+extern const char* const IMPORT_LOG_NAME;       // "ERROR.LOG"
+extern const char* const INDEX_WORK_FILE_NAME;  // "TOV.$$$"
 
 // The log's time stamp of a moment, in the local time zone: MM/DD/YY HH:MM:SS, every number
 // of two digits; a year outside 1901 to 1999 is written with four digits (MM/DD/YYYY).

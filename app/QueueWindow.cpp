@@ -102,20 +102,11 @@ void QueueWindow::fillQueueList() {
 
 EVENT_TYPE QueueWindow::Event(const UI_EVENT& event) {
   switch (event.type) {
-    case QUEUE_REMOVE_FILE:
-      removeFile();
-      return event.type;
-    case QUEUE_DELETE:
-      deleteQueue();
-      return event.type;
-    case QUEUE_SHOW:
-      showQueue(event);
-      return event.type;
-    case QUEUE_FILE_CHOSEN:
-      chooseFile(event);
-      return event.type;
-    default:
-      return UIW_WINDOW::Event(event);
+    case QUEUE_REMOVE_FILE: removeFile(); return event.type;
+    case QUEUE_DELETE: deleteQueue(); return event.type;
+    case QUEUE_SHOW: showQueue(event); return event.type;
+    case QUEUE_FILE_CHOSEN: chooseFile(event); return event.type;
+    default: return UIW_WINDOW::Event(event);
   }
 }
 
@@ -143,9 +134,10 @@ void QueueWindow::showQueue(const UI_EVENT& event) {
   while (!d4eof(queue.data)) {
     ++count;
     total += numberOf(queue, "SIZE");
-    const std::string label = storedText(queue.field("DOSNAME")) + " " + storedText(queue.field("SIZE")) + "k";
-    auto* button = new UIW_BUTTON(0, 0, FILE_BUTTON_WIDTH, literalLabel(label).c_str(), LIST_BUTTON_FLAGS,
-                                  WOF_NO_FLAGS, nullptr, QUEUE_FILE_CHOSEN);
+    const std::string label =
+        storedText(queue.field("DOSNAME")) + " " + storedText(queue.field("SIZE")) + "k";
+    auto* button = new UIW_BUTTON(0, 0, FILE_BUTTON_WIDTH, literalLabel(label).c_str(),
+                                  LIST_BUTTON_FLAGS, WOF_NO_FLAGS, nullptr, QUEUE_FILE_CHOSEN);
     button->Font(FNT_FIXED_FONT);
     fileList->Add(button);
     // A move that fails without reaching the end would repeat the record for ever.
@@ -201,7 +193,8 @@ void QueueWindow::showEstimates(const std::string& queueName, std::int64_t total
   // stands on: a caller plans the call to that system with them.
   const std::optional<SystemRates> rates = ratesOf(queueName);
   if (!rates) {
-    for (UIW_STRING* field : {transferRateString, transferTimeString, kbytesLeftString, timeLeftString})
+    for (UIW_STRING* field :
+         {transferRateString, transferTimeString, kbytesLeftString, timeLeftString})
       field->DataSet(UNKNOWN_TEXT);
     return;
   }
@@ -251,8 +244,9 @@ void QueueWindow::deleteQueue() {
   const std::string fileName = requestQueueName(queueString->DataGet());
   if (!pathExists(fileName)) return;
   osDelete(fileName.c_str());
-  for (UIW_STRING* field : {queueString, fileString, totalFilesString, totalKbytesString, kbytesLeftString,
-                            transferRateString, transferTimeString, timeLeftString}) {
+  for (UIW_STRING* field :
+       {queueString, fileString, totalFilesString, totalKbytesString, kbytesLeftString,
+        transferRateString, transferTimeString, timeLeftString}) {
     field->DataSet("");
   }
   fileList->Destroy();

@@ -28,8 +28,9 @@ bool isSystemName(const std::string& name) {
 }
 
 std::string packetNameRefusal(const std::string& fileName) {
-  return fileName + " cannot be imported.\r\nA packet is named after its system: 1 to 8 characters\r\n"
-                    "before .TOV, with no blank or dot.";
+  return fileName +
+         " cannot be imported.\r\nA packet is named after its system: 1 to 8 characters\r\n"
+         "before .TOV, with no blank or dot.";
 }
 
 bool sameSystemName(const std::string& a, const std::string& b) {

@@ -43,7 +43,8 @@ std::string fileListPath(const std::string& system, const std::string& list, cha
 
 std::vector<std::string> systemDirectories(const std::string& system) {
   std::vector<std::string> directories{system, areasDirectory(system), fileListsDirectory(system)};
-  for (char digit = '0'; digit <= '9'; ++digit) directories.push_back(fileListsDirectory(system) + "/" + digit);
+  for (char digit = '0'; digit <= '9'; ++digit)
+    directories.push_back(fileListsDirectory(system) + "/" + digit);
   return directories;
 }
 
@@ -51,6 +52,7 @@ std::string requestQueueName(const std::string& system) { return stripBlanks(sys
 
 bool isSafePathComponent(const std::string& name, NameBlanks blanks) {
   if (name.find_first_of(std::string("/\\\0", 3)) != std::string::npos) return false;
-  const std::string seen = blanks == NameBlanks::partBeforeFirst ? name.substr(0, name.find(' ')) : name;
+  const std::string seen =
+      blanks == NameBlanks::partBeforeFirst ? name.substr(0, name.find(' ')) : name;
   return !seen.empty() && seen != "." && seen != "..";
 }

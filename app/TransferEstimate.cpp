@@ -24,7 +24,8 @@ std::optional<std::int64_t> transferMinutes(std::int64_t totalKbytes, std::int64
   // held (a total above 209,715 kilobytes overflowed the product there).
   std::int64_t bits = 0;
   if (__builtin_mul_overflow(totalKbytes, std::int64_t{10240}, &bits)) {
-    bits = totalKbytes < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    bits = totalKbytes < 0 ? std::numeric_limits<std::int64_t>::min()
+                           : std::numeric_limits<std::int64_t>::max();
   }
   const std::int64_t seconds = bits / bps;
   return static_cast<std::int64_t>(std::ceil(static_cast<double>(seconds) / 60.0));

@@ -51,8 +51,7 @@ bool isNetworkFileSystem(const std::string& path) {
     case 0x01021997UL:  // 9P
     case 0x5346414FUL:  // AFS
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -185,9 +184,9 @@ void DirectoryCache::forgetAll() {
 
 void DirectoryCache::makeRoom() {
   while (listings.size() >= maximumListings) {
-    auto oldest = std::min_element(listings.begin(), listings.end(), [](const auto& a, const auto& b) {
-      return a.second.lastUse < b.second.lastUse;
-    });
+    auto oldest = std::min_element(
+        listings.begin(), listings.end(),
+        [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
     forget(oldest->first);
   }
 }
@@ -221,7 +220,8 @@ DirectoryCache::Listing* DirectoryCache::fill(const std::string& path, const str
   listing.size = status.st_size;
   byWatch[watch] = key;
   ++reads;
-  while (dirent* entry = ::readdir(dir.get())) addName(listing.byFolded[folded(entry->d_name)], entry->d_name);
+  while (dirent* entry = ::readdir(dir.get()))
+    addName(listing.byFolded[folded(entry->d_name)], entry->d_name);
   return &listing;
 }
 

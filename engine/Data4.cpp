@@ -49,7 +49,8 @@ std::string buildFields(DATA4* data, const FIELD4INFO* info) {
     field.data = data;
     field.name = upperCase(std::string(f->name).substr(0, 10));
     while (!field.name.empty() && field.name.back() == ' ') field.name.pop_back();
-    field.type = static_cast<char>(f->type >= 'a' && f->type <= 'z' ? f->type - 'a' + 'A' : f->type);
+    field.type =
+        static_cast<char>(f->type >= 'a' && f->type <= 'z' ? f->type - 'a' + 'A' : f->type);
     if (field.name.empty()) return "Field Name Missing";
     if (!knownType(field.type)) return "Field Type: " + std::string(1, f->type);
     for (const FIELD4& other : data->fields)
@@ -57,9 +58,18 @@ std::string buildFields(DATA4* data, const FIELD4INFO* info) {
     field.len = f->len;
     field.dec = f->dec;
     switch (field.type) {
-      case 'D': field.len = 8; field.dec = 0; break;
-      case 'L': field.len = 1; field.dec = 0; break;
-      case 'M': field.len = 10; field.dec = 0; break;
+      case 'D':
+        field.len = 8;
+        field.dec = 0;
+        break;
+      case 'L':
+        field.len = 1;
+        field.dec = 0;
+        break;
+      case 'M':
+        field.len = 10;
+        field.dec = 0;
+        break;
       default:
         if (field.len == 0 || field.len > 254) return "Field Length: " + field.name;
         if (field.type == 'C') field.dec = 0;
@@ -172,7 +182,8 @@ namespace engine4 {
 // companion it names, as a table that cannot be opened (code 70, reported only while the
 // settings report failed opens); nothing of the table is then written with a part missing.
 int missingCompanion(DATA4* data, const std::string& name) {
-  if (data->code->errOpen) return report(data->code, e4open, name, "Companion of " + data->fileName);
+  if (data->code->errOpen)
+    return report(data->code, e4open, name, "Companion of " + data->fileName);
   data->code->errorCode = r4noOpen;
   return -r4noOpen;
 }
@@ -181,10 +192,10 @@ int writeHeader(DATA4* data) {
   unsigned char header[32];
   std::memcpy(header, data->headerRest, 32);
   std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   localtime_r(&now, &local);
   header[0] = data->version;
-  header[1] = static_cast<unsigned char>(local.tm_year);   // years since 1900: 2026 is 126
+  header[1] = static_cast<unsigned char>(local.tm_year);  // years since 1900: 2026 is 126
   header[2] = static_cast<unsigned char>(local.tm_mon + 1);
   header[3] = static_cast<unsigned char>(local.tm_mday);
   putLe32(header + 4, static_cast<uint32_t>(data->recCount));
@@ -206,7 +217,8 @@ void rollBackCount(DATA4* data) {
     data->recCount = onDisk;
     data->file.truncate(data->headerLength + static_cast<uint64_t>(onDisk) * data->recordWidth);
     const unsigned char eof = endOfFile;
-    data->file.write(data->headerLength + static_cast<uint64_t>(onDisk) * data->recordWidth, &eof, 1);
+    data->file.write(data->headerLength + static_cast<uint64_t>(onDisk) * data->recordWidth, &eof,
+                     1);
     data->file.flush();
   }
   writeHeader(data);
@@ -225,8 +237,9 @@ int flushTable(DATA4* data) {
     return reportFile(data->code, e4write, data->memo->path, data->memo->file.lastError());
   if (data->headerDirty) {
     const unsigned char eof = endOfFile;
-    bool ok = data->file.write(data->headerLength + static_cast<uint64_t>(data->recCount) * data->recordWidth,
-                               &eof, 1) &&
+    bool ok = data->file.write(
+                  data->headerLength + static_cast<uint64_t>(data->recCount) * data->recordWidth,
+                  &eof, 1) &&
               data->file.flush();
     // The records are on disk before the header counts them.
     ok = ok && writeHeader(data) == 0 && data->file.flush();
@@ -250,7 +263,8 @@ int flushTable(DATA4* data) {
 
 }  // namespace engine4
 
-static DATA4* createTable(CODE4* settings, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags) {
+static DATA4* createTable(CODE4* settings, const char* name, const FIELD4INFO* fields,
+                          const TAG4INFO* tags) {
   if (blocked(settings)) return nullptr;
   settings->errorCode = 0;
   settings->systemError = 0;
@@ -294,11 +308,12 @@ static DATA4* createTable(CODE4* settings, const char* name, const FIELD4INFO* f
     return nullptr;
   }
   data->headerRest[29] = languageDriver437;
-  if (withTags) data->tableFlags = 0x01;   // the header names its production index
+  if (withTags) data->tableFlags = 0x01;  // the header names its production index
   data->recCount = 0;
   std::vector<unsigned char> descriptors = descriptorBytes(data);
   const unsigned char eof = endOfFile;
-  bool ok = writeHeader(data) == 0 && data->file.write(32, descriptors.data(), descriptors.size()) &&
+  bool ok = writeHeader(data) == 0 &&
+            data->file.write(32, descriptors.data(), descriptors.size()) &&
             data->file.write(data->headerLength, &eof, 1) && data->file.flush() &&
             (!data->memo || data->memo->flush()) && data->file.publish();
   if (!ok) {
@@ -349,7 +364,8 @@ static DATA4* openTable(CODE4* settings, const char* name) {
   }
   uint64_t size = data->file.size();
   std::vector<unsigned char> header(32);
-  if (size < 32 || !data->file.read(0, header.data(), 32)) return refuse(data, e4read, "File Too Short");
+  if (size < 32 || !data->file.read(0, header.data(), 32))
+    return refuse(data, e4read, "File Too Short");
   unsigned headerLength = getLe16(&header[8]);
   if (headerLength < 33 || headerLength > size) return refuse(data, e4read, "Header Length");
   header.resize(headerLength);
@@ -395,28 +411,21 @@ int d4close(DATA4* data) {
   if (data == nullptr) return -1;
   CODE4* code = data->code;
   flushTable(data);
-  if (data->memo && !data->memo->close()) reportFile(code, e4write, data->memo->path, data->memo->file.lastError());
+  if (data->memo && !data->memo->close())
+    reportFile(code, e4write, data->memo->path, data->memo->file.lastError());
   if (!data->file.close()) reportFile(code, e4write, data->fileName, data->file.lastError());
   unregisterTable(code, data);
   delete data;
   return code->errorCode;
 }
 
-unsigned d4recWidth(DATA4* data) {
-  return data != nullptr ? data->recordWidth : 0;
-}
+unsigned d4recWidth(DATA4* data) { return data != nullptr ? data->recordWidth : 0; }
 
-const char* d4fileName(DATA4* data) {
-  return data != nullptr ? data->fileName.c_str() : "";
-}
+const char* d4fileName(DATA4* data) { return data != nullptr ? data->fileName.c_str() : ""; }
 
-CODE4* d4code(DATA4* data) {
-  return data != nullptr ? data->code : nullptr;
-}
+CODE4* d4code(DATA4* data) { return data != nullptr ? data->code : nullptr; }
 
-char* d4record(DATA4* data) {
-  return data != nullptr ? data->record.data() : nullptr;
-}
+char* d4record(DATA4* data) { return data != nullptr ? data->record.data() : nullptr; }
 
 // Out of memory is a report of the engine's, never an exception through the caller.
 DATA4* d4create(CODE4* settings, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags) {

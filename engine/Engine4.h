@@ -22,7 +22,7 @@ class File4 {
   File4(const File4&) = delete;
   File4& operator=(const File4&) = delete;
 
-  bool openExisting(const std::string& path);   // read-write
+  bool openExisting(const std::string& path);  // read-write
   bool createNew(const std::string& path, bool replace);
   // Creates the file without a name in the directory of `path`; publish then gives it that
   // name, once its first bytes are written, so that no reader and no run cut off between
@@ -34,12 +34,12 @@ class File4 {
   bool isOpen() const { return fd >= 0; }
   // Opened for reading only (a read-only file or medium): every write fails at once.
   bool isReadOnly() const { return fd >= 0 && !writable; }
-  bool read(uint64_t offset, void* buffer, size_t length);   // exactly length bytes
+  bool read(uint64_t offset, void* buffer, size_t length);  // exactly length bytes
   // Reads what is there up to length; answers the count read (less at end of file), -1 on error.
   long readSome(uint64_t offset, void* buffer, size_t length);
   bool write(uint64_t offset, const void* buffer, size_t length);
   bool flush();
-  bool sync();                       // flushed and on the disk
+  bool sync();  // flushed and on the disk
   // The same file again, for reading only: every later write fails at once.
   bool reopenReadOnly(const std::string& path);
   // Copies bytes through a read-only memory map of the file, which the kernel keeps coherent
@@ -47,8 +47,8 @@ class File4 {
   // mapped: read it instead), -1 the file was cut short under the map by someone else.
   int readMapped(uint64_t offset, void* buffer, size_t length);
   bool truncate(uint64_t length);
-  uint64_t size();                   // on disk, pending writes included
-  bool close();                      // flushes; false when the flush or the close failed
+  uint64_t size();  // on disk, pending writes included
+  bool close();     // flushes; false when the flush or the close failed
   int lastError() const { return error; }
   // Both open on one file, whatever names they were opened by.
   bool sameFile(const File4& other) const;
@@ -61,13 +61,13 @@ class File4 {
   int fd = -1;
   int error = 0;
   bool writable = false;
-  int readOnlyReason = 0;   // why the file could not be opened for writing
+  int readOnlyReason = 0;  // why the file could not be opened for writing
   std::vector<char> pending;
   uint64_t pendingOffset = 0;
   const char* map = nullptr;
   size_t mapLength = 0;
-  bool mapRefused = false;   // the file cannot be mapped, or was cut short under the map
-  std::string unnamedPath;   // the name that publish gives a file made by createUnnamed
+  bool mapRefused = false;  // the file cannot be mapped, or was cut short under the map
+  std::string unnamedPath;  // the name that publish gives a file made by createUnnamed
   bool replaceOnPublish = false;
 };
 
@@ -85,7 +85,7 @@ class Memo4 {
  public:
   bool create(const std::string& path, bool replace);
   bool open(const std::string& path);
-  bool read(uint32_t block, std::string& text);   // false: the block is not a memo of this file
+  bool read(uint32_t block, std::string& text);  // false: the block is not a memo of this file
   // Writes the text into the old block when it fits there, else at the end; answers the block.
   bool write(uint32_t oldBlock, const std::string& text, uint32_t& block);
   // The blocks of the text memo at the block; 0 when no text memo starts there.
@@ -125,21 +125,21 @@ struct TAG4 {
   std::string filter;
   bool unique = false;
   bool descending = false;
-  std::vector<int> keyFields;   // field indexes whose bytes make the key
-  int filterField = -1;         // a logical field that admits the record; -1 none
-  bool filterNot = false;       // the filter is negated
-  bool filterDeleted = false;   // the filter tests the deletion mark
+  std::vector<int> keyFields;  // field indexes whose bytes make the key
+  int filterField = -1;        // a logical field that admits the record; -1 none
+  bool filterNot = false;      // the filter is negated
+  bool filterDeleted = false;  // the filter tests the deletion mark
   unsigned keyLength = 0;
   std::set<engine4::IndexEntry, engine4::EntryOrder> entries;
 };
 
 struct FIELD4 {
   DATA4* data = nullptr;
-  std::string name;      // upper case, at most 10 characters
-  char type = 'C';       // as stored: C, N, F, D, L, M
+  std::string name;  // upper case, at most 10 characters
+  char type = 'C';   // as stored: C, N, F, D, L, M
   unsigned len = 0;
   unsigned dec = 0;
-  unsigned offset = 0;   // in the record buffer, past the deletion flag
+  unsigned offset = 0;  // in the record buffer, past the deletion flag
   // Memo fields: the text of the current record's memo, read when first asked for.
   std::string memoText;
   bool memoLoaded = false;
@@ -152,14 +152,14 @@ struct DATA4 {
   engine4::File4 file;
   unsigned char version = 0x03;
   unsigned char tableFlags = 0;
-  unsigned char headerRest[32] = {};   // the header bytes as read, kept as they were
+  unsigned char headerRest[32] = {};  // the header bytes as read, kept as they were
   long recCount = 0;
   unsigned headerLength = 0;
   unsigned recordWidth = 0;
   std::vector<FIELD4> fields;
   std::vector<int> memoFields;
-  std::vector<char> record;     // the current record, deletion flag first
-  std::vector<char> original;   // the current record as it stands on disk
+  std::vector<char> record;    // the current record, deletion flag first
+  std::vector<char> original;  // the current record as it stands on disk
   long recNo = 0;
   bool atEof = true;
   bool atBof = true;
@@ -191,7 +191,8 @@ struct CODE4::Impl {
 namespace engine4 {
 
 // Reports through the report function and sets the error code; answers the code.
-int report(CODE4* code, int number, const std::string& context1 = "", const std::string& context2 = "");
+int report(CODE4* code, int number, const std::string& context1 = "",
+           const std::string& context2 = "");
 // The report of a failed file operation: the system's reason for the errno (when not 0) is
 // its second context line and is kept as the settings' systemError.
 int reportFile(CODE4* code, int number, const std::string& name, int systemError);
@@ -205,11 +206,11 @@ void unregisterTable(CODE4* code, DATA4* data);
 
 // Record buffer and positioning.
 int loadRecord(DATA4* data, long recordNumber);
-int writeRecord(DATA4* data);                 // writes the buffer when changed
+int writeRecord(DATA4* data);  // writes the buffer when changed
 int writeRecordImage(DATA4* data, long recordNumber, const char* image);
 void positionEof(DATA4* data);
 void invalidateCache(DATA4* data);
-int flushTable(DATA4* data);                  // records, end-of-file byte, header, memo, index
+int flushTable(DATA4* data);  // records, end-of-file byte, header, memo, index
 int writeHeader(DATA4* data);
 // After a failed write: the count falls back to the whole records on disk.
 void rollBackCount(DATA4* data);

@@ -20,7 +20,7 @@ Report4Function& reportFunction() {
 
 void waitForKey() {
   if (!::isatty(STDIN_FILENO)) return;
-  termios saved {};
+  termios saved{};
   bool raw = ::tcgetattr(STDIN_FILENO, &saved) == 0;
   if (raw) {
     termios keyAtATime = saved;
@@ -56,14 +56,12 @@ const char* errorText(int number) {
 
 }  // namespace
 
-void error4setReportFunction(Report4Function function) {
-  reportFunction() = std::move(function);
-}
+void error4setReportFunction(Report4Function function) { reportFunction() = std::move(function); }
 
 namespace {
 
-std::string formatReport(int errorNumber, const char* text, const char* context1, const char* context2,
-                         const char* context3) {
+std::string formatReport(int errorNumber, const char* text, const char* context1,
+                         const char* context2, const char* context3) {
   char number[32];
   std::snprintf(number, sizeof number, "%6d", errorNumber);
   std::string formatted = "\r\n\r\nError Number";
@@ -86,9 +84,7 @@ void deliver(int errorNumber, const std::string& formatted) {
     defaultReport(errorNumber, formatted);
 }
 
-const char* orNull(const std::string& text) {
-  return text.empty() ? nullptr : text.c_str();
-}
+const char* orNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
 

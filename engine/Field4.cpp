@@ -37,13 +37,9 @@ void reportMissing(DATA4* data, const char* name) {
     report(data->code, e4fieldName, name != nullptr ? name : "");
 }
 
-char* fieldBytes(FIELD4* field) {
-  return field->data->record.data() + field->offset;
-}
+char* fieldBytes(FIELD4* field) { return field->data->record.data() + field->offset; }
 
-void markChanged(FIELD4* field) {
-  field->data->changed = true;
-}
+void markChanged(FIELD4* field) { field->data->changed = true; }
 
 // Right-aligned over the whole field and blank-filled; all '*' when the text does not fit.
 void putRightAligned(FIELD4* field, const char* text, size_t length) {
@@ -72,7 +68,10 @@ double decimalValue(const char* bytes, unsigned length) {
   unsigned at = 0;
   while (at < n && bytes[at] == ' ') ++at;
   unsigned used = 0;
-  auto take = [&](char c) { text[used++] = c; ++at; };
+  auto take = [&](char c) {
+    text[used++] = c;
+    ++at;
+  };
   if (at < n && (bytes[at] == '-' || bytes[at] == '+')) take(bytes[at]);
   bool digits = false;
   uint64_t whole = 0;
@@ -93,7 +92,10 @@ double decimalValue(const char* bytes, unsigned length) {
   }
   if (fraction) {
     take('.');
-    while (at < n && bytes[at] >= '0' && bytes[at] <= '9') { take(bytes[at]); digits = true; }
+    while (at < n && bytes[at] >= '0' && bytes[at] <= '9') {
+      take(bytes[at]);
+      digits = true;
+    }
   }
   if (!digits) return 0.0;
   if (at + 1 < n && (bytes[at] == 'e' || bytes[at] == 'E')) {
@@ -102,8 +104,14 @@ double decimalValue(const char* bytes, unsigned length) {
     take('e');
     if (at < n && (bytes[at] == '-' || bytes[at] == '+')) take(bytes[at]);
     bool exponentDigits = false;
-    while (at < n && bytes[at] >= '0' && bytes[at] <= '9') { take(bytes[at]); exponentDigits = true; }
-    if (!exponentDigits) { used = mark; at = markAt; }
+    while (at < n && bytes[at] >= '0' && bytes[at] <= '9') {
+      take(bytes[at]);
+      exponentDigits = true;
+    }
+    if (!exponentDigits) {
+      used = mark;
+      at = markAt;
+    }
   }
   text[used] = '\0';
   return std::strtod(text, nullptr);
@@ -134,7 +142,8 @@ int d4fieldNumber(DATA4* data, const char* name) {
 }
 
 FIELD4* d4fieldJ(DATA4* data, int number) {
-  if (data == nullptr || number < 1 || static_cast<size_t>(number) > data->fields.size()) return nullptr;
+  if (data == nullptr || number < 1 || static_cast<size_t>(number) > data->fields.size())
+    return nullptr;
   return &data->fields[static_cast<size_t>(number - 1)];
 }
 
@@ -142,30 +151,20 @@ int d4numFields(DATA4* data) {
   return data != nullptr ? static_cast<int>(data->fields.size()) : -1;
 }
 
-const char* f4name(FIELD4* field) {
-  return field != nullptr ? field->name.c_str() : "";
-}
+const char* f4name(FIELD4* field) { return field != nullptr ? field->name.c_str() : ""; }
 
 char f4type(FIELD4* field) {
   if (field == nullptr) return '\0';
   return field->type == 'F' ? 'N' : field->type;
 }
 
-char* f4ptr(FIELD4* field) {
-  return field != nullptr ? fieldBytes(field) : nullptr;
-}
+char* f4ptr(FIELD4* field) { return field != nullptr ? fieldBytes(field) : nullptr; }
 
-unsigned f4len(FIELD4* field) {
-  return field != nullptr ? field->len : 0;
-}
+unsigned f4len(FIELD4* field) { return field != nullptr ? field->len : 0; }
 
-int f4decimals(FIELD4* field) {
-  return field != nullptr ? static_cast<int>(field->dec) : 0;
-}
+int f4decimals(FIELD4* field) { return field != nullptr ? static_cast<int>(field->dec) : 0; }
 
-DATA4* f4data(FIELD4* field) {
-  return field != nullptr ? field->data : nullptr;
-}
+DATA4* f4data(FIELD4* field) { return field != nullptr ? field->data : nullptr; }
 
 void f4assign(FIELD4* field, const char* text) {
   f4assignN(field, text, text != nullptr ? static_cast<unsigned>(std::strlen(text)) : 0);
@@ -238,7 +237,8 @@ int f4null(FIELD4* field) {
 double f4double(FIELD4* field) {
   if (field == nullptr) return 0.0;
   // Other tools (GDAL) write a null number as asterisks: no digits of it are a value.
-  if ((field->type == 'N' || field->type == 'F') && std::memchr(fieldBytes(field), '*', field->len) != nullptr)
+  if ((field->type == 'N' || field->type == 'F') &&
+      std::memchr(fieldBytes(field), '*', field->len) != nullptr)
     return 0.0;
   return decimalValue(fieldBytes(field), field->len);
 }
@@ -360,7 +360,7 @@ int Field4memo::setMax(unsigned) { return 0; }
 // Field description lists.
 
 struct Field4info::Impl {
-  std::deque<std::string> names;   // a deque keeps the names where the list points at them
+  std::deque<std::string> names;  // a deque keeps the names where the list points at them
   std::vector<FIELD4INFO> list{FIELD4INFO{nullptr, 0, 0, 0}};
 };
 
@@ -370,16 +370,17 @@ Field4info::~Field4info() { delete impl; }
 int Field4info::add(const char* name, char type, int len, int dec) {
   if (name == nullptr) return -1;
   impl->names.emplace_back(name);
-  impl->list.back() = FIELD4INFO{impl->names.back().c_str(), type,
-                                 static_cast<unsigned short>(len < 0 ? 0 : len),
-                                 static_cast<unsigned short>(dec < 0 ? 0 : dec)};
+  impl->list.back() =
+      FIELD4INFO{impl->names.back().c_str(), type, static_cast<unsigned short>(len < 0 ? 0 : len),
+                 static_cast<unsigned short>(dec < 0 ? 0 : dec)};
   impl->list.push_back(FIELD4INFO{nullptr, 0, 0, 0});
   return 0;
 }
 
 int Field4info::add(FIELD4* field) {
   if (field == nullptr) return -1;
-  return add(field->name.c_str(), field->type, static_cast<int>(field->len), static_cast<int>(field->dec));
+  return add(field->name.c_str(), field->type, static_cast<int>(field->len),
+             static_cast<int>(field->dec));
 }
 
 int Field4info::numFields() const { return static_cast<int>(impl->list.size()) - 1; }

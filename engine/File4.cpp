@@ -18,9 +18,7 @@ namespace {
 constexpr size_t pendingLimit = 1 << 20;
 }  // namespace
 
-File4::~File4() {
-  close();
-}
+File4::~File4() { close(); }
 
 bool File4::openExisting(const std::string& path) {
   fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -54,7 +52,8 @@ bool File4::createNew(const std::string& path, bool replace) {
 
 bool File4::createUnnamed(const std::string& path, bool replace) {
   const size_t slash = path.find_last_of('/');
-  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string directory =
+      slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -159,7 +158,8 @@ bool File4::write(uint64_t offset, const void* buffer, size_t length) {
 }
 
 bool File4::pendingOverlaps(uint64_t offset, size_t length) const {
-  return !pending.empty() && offset < pendingOffset + pending.size() && pendingOffset < offset + length;
+  return !pending.empty() && offset < pendingOffset + pending.size() &&
+         pendingOffset < offset + length;
 }
 
 long File4::readSome(uint64_t offset, void* buffer, size_t length) {
@@ -205,8 +205,10 @@ uint64_t File4::size() {
 }
 
 bool File4::sameFile(const File4& other) const {
-  struct stat mine {}, theirs {};
-  if (fd < 0 || other.fd < 0 || ::fstat(fd, &mine) != 0 || ::fstat(other.fd, &theirs) != 0) return false;
+  struct stat mine {
+  }, theirs{};
+  if (fd < 0 || other.fd < 0 || ::fstat(fd, &mine) != 0 || ::fstat(other.fd, &theirs) != 0)
+    return false;
   return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
@@ -244,12 +246,11 @@ std::string siblingName(const std::string& name, const char* upperExtension) {
   std::string result = base + "." + upperExtension;
   if (lower)
     for (size_t i = base.size() + 1; i < result.size(); ++i)
-      if (result[i] >= 'A' && result[i] <= 'Z') result[i] = static_cast<char>(result[i] - 'A' + 'a');
+      if (result[i] >= 'A' && result[i] <= 'Z')
+        result[i] = static_cast<char>(result[i] - 'A' + 'a');
   return result;
 }
 
-std::string findExisting(const std::string& name) {
-  return resolvePath(name);
-}
+std::string findExisting(const std::string& name) { return resolvePath(name); }
 
 }  // namespace engine4

@@ -7,12 +7,12 @@
 // handler instead would need a sigsetjmp before every copy, which cost more than the copy.)
 #include <signal.h>
 #include <sys/mman.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -30,7 +30,7 @@ struct MapCopy {
 
 thread_local MapCopy* activeCopy = nullptr;
 struct sigaction previousBusAction;
-uintptr_t pageSize = 4096;   // read before the handler goes in; sysconf is no handler's call
+uintptr_t pageSize = 4096;  // read before the handler goes in; sysconf is no handler's call
 
 // From the faulting page to the end of the map: anonymous zero pages, fixed in its place.
 bool coverWithZeros(const MapCopy& copy, const char* at) {
@@ -44,7 +44,8 @@ bool coverWithZeros(const MapCopy& copy, const char* at) {
 void onBusError(int signal, siginfo_t* info, void* context) {
   MapCopy* copy = activeCopy;
   const char* at = static_cast<const char*>(info->si_addr);
-  if (copy != nullptr && at >= copy->begin && at < copy->begin + copy->length && coverWithZeros(*copy, at)) {
+  if (copy != nullptr && at >= copy->begin && at < copy->begin + copy->length &&
+      coverWithZeros(*copy, at)) {
     copy->faulted = 1;
     return;
   }

@@ -48,7 +48,8 @@ std::string parseTag(DATA4* data, TAG4* tag) {
   size_t start = 0;
   while (start <= expression.size()) {
     size_t plus = expression.find('+', start);
-    std::string part = trimmed(expression.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+    std::string part = trimmed(
+        expression.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
     int index = fieldIndex(data, part);
     if (index < 0) return "Tag Expression: " + expression;
     const FIELD4& field = data->fields[static_cast<size_t>(index)];
@@ -75,7 +76,8 @@ std::string parseTag(DATA4* data, TAG4* tag) {
     return {};
   }
   int index = fieldIndex(data, filter);
-  if (index < 0 || data->fields[static_cast<size_t>(index)].type != 'L') return "Tag Filter: " + tag->filter;
+  if (index < 0 || data->fields[static_cast<size_t>(index)].type != 'L')
+    return "Tag Filter: " + tag->filter;
   tag->filterField = index;
   return {};
 }
@@ -116,7 +118,8 @@ void putText(std::vector<unsigned char>& out, const std::string& text) {
   unsigned char length[2];
   putLe16(length, static_cast<uint16_t>(std::min<size_t>(text.size(), 65535)));
   out.insert(out.end(), length, length + 2);
-  out.insert(out.end(), text.begin(), text.begin() + static_cast<long>(std::min<size_t>(text.size(), 65535)));
+  out.insert(out.end(), text.begin(),
+             text.begin() + static_cast<long>(std::min<size_t>(text.size(), 65535)));
 }
 
 using EntryIterator = std::set<IndexEntry, EntryOrder>::iterator;
@@ -129,8 +132,9 @@ EntryIterator groupStart(TAG4* tag, EntryIterator it) {
 
 // The first entry at or after the current position; exact tells whether it is the position.
 EntryIterator currentEntry(DATA4* data, TAG4* tag, bool& exact) {
-  IndexEntry position = data->positionTag == tag ? data->tagPosition
-                                                 : IndexEntry{tagKey(tag, data->record.data()), data->recNo};
+  IndexEntry position = data->positionTag == tag
+                            ? data->tagPosition
+                            : IndexEntry{tagKey(tag, data->record.data()), data->recNo};
   auto it = tag->entries.lower_bound(position);
   exact = it != tag->entries.end() && it->record == position.record && it->key == position.key;
   return it;
@@ -207,7 +211,8 @@ int rebuildIndex(DATA4* data) {
   return 0;
 }
 
-void indexRecordChanged(DATA4* data, long recordNumber, const char* oldImage, const char* newImage) {
+void indexRecordChanged(DATA4* data, long recordNumber, const char* oldImage,
+                        const char* newImage) {
   for (auto& owned : data->tags) {
     TAG4* tag = owned.get();
     bool wasIn = tagAdmits(tag, oldImage);
@@ -250,7 +255,8 @@ int writeIndex(DATA4* data, bool newFile) {
       appendLe(out, static_cast<uint32_t>(entry.record), 4);
     }
   }
-  if (!writeIndexFile(data->indexName, out, newFile)) return report(data->code, e4write, data->indexName);
+  if (!writeIndexFile(data->indexName, out, newFile))
+    return report(data->code, e4write, data->indexName);
   data->indexDirty = false;
   return 0;
 }
@@ -266,7 +272,8 @@ int defineTags(DATA4* data, const TAG4INFO* tags) {
     tag->unique = info->unique != 0;
     tag->descending = info->descending != 0;
     tag->entries = std::set<IndexEntry, EntryOrder>(EntryOrder{tag->descending});
-    std::string why = tag->name.empty() ? std::string("Tag Name Missing") : parseTag(data, tag.get());
+    std::string why =
+        tag->name.empty() ? std::string("Tag Name Missing") : parseTag(data, tag.get());
     if (!why.empty()) {
       data->tags.clear();
       return report(data->code, e4info, data->indexName, why);
@@ -297,8 +304,10 @@ int openIndex(DATA4* data) {
   switch (readIndexFile(data->indexName, bytes)) {
     case IndexFileKind::missing: return missingCompanion(data, data->indexName);
     case IndexFileKind::foxPro: return openWithoutForeignIndex(data);
-    case IndexFileKind::unknown: return report(data->code, e4info, data->indexName, "Not an Index of This Engine");
-    case IndexFileKind::damaged: return report(data->code, e4info, data->indexName, "Index Damaged");
+    case IndexFileKind::unknown:
+      return report(data->code, e4info, data->indexName, "Not an Index of This Engine");
+    case IndexFileKind::damaged:
+      return report(data->code, e4info, data->indexName, "Index Damaged");
     case IndexFileKind::ours: break;
   }
   Reader in{bytes};
@@ -320,7 +329,8 @@ int openIndex(DATA4* data) {
     tag->entries = std::set<IndexEntry, EntryOrder>(EntryOrder{tag->descending});
     std::string why = parseTag(data, tag.get());
     if (!why.empty()) return report(data->code, e4info, data->indexName, why);
-    if (keyLength != tag->keyLength) return report(data->code, e4info, data->indexName, "Key Length");
+    if (keyLength != tag->keyLength)
+      return report(data->code, e4info, data->indexName, "Key Length");
     if (!in.need(static_cast<uint64_t>(entries) * (keyLength + 4))) break;
     if (!stale) {
       for (uint32_t e = 0; e < entries; ++e) {
@@ -431,9 +441,7 @@ void d4tagSelect(DATA4* data, TAG4* tag) {
   data->selected = tag != nullptr && tag->data == data ? tag : nullptr;
 }
 
-TAG4* d4tagSelected(DATA4* data) {
-  return data != nullptr ? data->selected : nullptr;
-}
+TAG4* d4tagSelected(DATA4* data) { return data != nullptr ? data->selected : nullptr; }
 
 int d4seek(DATA4* data, const char* key) {
   if (data == nullptr) return -1;

@@ -22,7 +22,7 @@ namespace engine4 {
 
 namespace {
 
-constexpr unsigned char signature[16] = {'T', 'O', 'V', ' ', 'i', 'n', 'd', 'e',
+constexpr unsigned char signature[16] = {'T', 'O', 'V', ' ', 'i',  'n',  'd',  'e',
                                          'x', ' ', 'v', '2', '\r', '\n', 0x1A, 0};
 constexpr unsigned char firstSignature[8] = {'T', 'O', 'V', 'C', 'D', 'X', '1', '\n'};
 constexpr uint64_t slotAt[2] = {16, 48};
@@ -31,7 +31,7 @@ constexpr uint64_t longestImage = 1ull << 31;
 
 uint32_t crc32(const unsigned char* bytes, size_t length) {
   static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t {};
+    std::array<uint32_t, 256> t{};
     for (uint32_t n = 0; n < 256; ++n) {
       uint32_t c = n;
       for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
@@ -119,7 +119,8 @@ IndexFileKind readIndexFile(const std::string& path, std::vector<unsigned char>&
   if (size >= headerSize && std::memcmp(header, signature, sizeof signature) == 0) {
     Slot slots[2] = {parseSlot(header + slotAt[0], size), parseSlot(header + slotAt[1], size)};
     // The newest image first; the older one when the newest does not check out.
-    if (slots[1].valid && (!slots[0].valid || slots[1].sequence > slots[0].sequence)) std::swap(slots[0], slots[1]);
+    if (slots[1].valid && (!slots[0].valid || slots[1].sequence > slots[0].sequence))
+      std::swap(slots[0], slots[1]);
     for (const Slot& slot : slots)
       if (slot.valid && readImage(file, slot, image)) return IndexFileKind::ours;
     image.clear();
@@ -128,7 +129,8 @@ IndexFileKind readIndexFile(const std::string& path, std::vector<unsigned char>&
   return looksLikeFoxPro(header, size) ? IndexFileKind::foxPro : IndexFileKind::unknown;
 }
 
-bool writeIndexFile(const std::string& path, const std::vector<unsigned char>& image, bool newFile) {
+bool writeIndexFile(const std::string& path, const std::vector<unsigned char>& image,
+                    bool newFile) {
   File4 file;
   bool fresh = newFile;
   if (newFile) {

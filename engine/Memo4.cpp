@@ -50,7 +50,8 @@ bool Memo4::open(const std::string& name) {
   // A file cut short keeps the memos before the cut. One longer than its header says keeps
   // its blocks too: new memos go after whatever the file holds, never over it.
   const uint64_t blocksInFile = (size + blockSize - 1) / blockSize;
-  if (blocksInFile > nextFree && blocksInFile <= 0xFFFFFFFFu) nextFree = static_cast<uint32_t>(blocksInFile);
+  if (blocksInFile > nextFree && blocksInFile <= 0xFFFFFFFFu)
+    nextFree = static_cast<uint32_t>(blocksInFile);
   return true;
 }
 
@@ -63,7 +64,8 @@ bool Memo4::read(uint32_t block, std::string& text) {
   // A memo starts with its type, picture (0) or text (1); anything else is no memo's start.
   uint32_t type = getBe32(head);
   uint32_t length = getBe32(head + 4);
-  if (type > textBlockType || length > longestMemo || offset + 8 + length > file.size()) return false;
+  if (type > textBlockType || length > longestMemo || offset + 8 + length > file.size())
+    return false;
   text.resize(length);
   return length == 0 || file.read(offset + 8, text.data(), length);
 }
@@ -98,7 +100,8 @@ bool Memo4::write(uint32_t oldBlock, const std::string& text, uint32_t& block) {
   // Written through at once, the header's next free block with it: a record never names a
   // block that a failed write left off the disk, and a full disk is seen by the write that
   // met it.
-  if (!file.write(static_cast<uint64_t>(block) * blockSize, bytes.data(), bytes.size()) || !file.flush())
+  if (!file.write(static_cast<uint64_t>(block) * blockSize, bytes.data(), bytes.size()) ||
+      !file.flush())
     return false;
   if (newNextFree == nextFree) return true;
   unsigned char header[4];
@@ -181,7 +184,8 @@ namespace {
 void reportBadReference(FIELD4* field, const char* why) {
   DATA4* data = field->data;
   std::string bytes(data->record.data() + field->offset, field->len);
-  if (field->len == 4) bytes = std::to_string(getLe32(reinterpret_cast<const unsigned char*>(bytes.data())));
+  if (field->len == 4)
+    bytes = std::to_string(getLe32(reinterpret_cast<const unsigned char*>(bytes.data())));
   notice(e4info, data->fileName, "Record " + std::to_string(data->recNo) + ", Field " + field->name,
          std::string(why) + ": " + bytes);
 }
@@ -216,7 +220,8 @@ int writeMemos(DATA4* data) {
     if (!field.memoChanged) continue;
     field.memoChanged = false;
     uint32_t block = 0;
-    if (!data->memo || !data->memo->write(memoBlockOf(&field, data->record.data()), field.memoText, block))
+    if (!data->memo ||
+        !data->memo->write(memoBlockOf(&field, data->record.data()), field.memoText, block))
       return report(data->code, e4write, data->memo ? data->memo->path : data->fileName);
     putBlockNumber(&field, data->record.data(), block);
   }

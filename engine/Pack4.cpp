@@ -36,7 +36,8 @@ int compact(DATA4* data, const std::function<bool(long, const char*)>& keep) {
       if (!keep(first + r, image)) continue;
       ++kept;
       if (kept != first + r &&
-          !data->file.write(data->headerLength + static_cast<uint64_t>(kept - 1) * width, image, width)) {
+          !data->file.write(data->headerLength + static_cast<uint64_t>(kept - 1) * width, image,
+                            width)) {
         const int reason = data->file.lastError();
         invalidateCache(data);
         return reportFile(data->code, e4write, data->fileName, reason);
@@ -79,9 +80,7 @@ void d4recall(DATA4* data) {
   data->changed = true;
 }
 
-int d4deleted(DATA4* data) {
-  return data != nullptr && data->record[0] == '*' ? 1 : 0;
-}
+int d4deleted(DATA4* data) { return data != nullptr && data->record[0] == '*' ? 1 : 0; }
 
 // Copies the live memos into a fresh memo file, which then takes the old one's name. A
 // directory that takes no new file leaves the memo file as it was when that is allowed.
@@ -104,8 +103,11 @@ static int zapRecords(DATA4* data, long first, long count) {
   if (data == nullptr) return -1;
   if (blocked(data->code)) return data->code->errorCode;
   if (first < 1) first = 1;
-  long last = count > 0 && first <= data->recCount ? first + std::min(count, data->recCount - first + 1) - 1 : first - 1;
-  return removeRecords(data, [first, last](long number, const char*) { return number < first || number > last; });
+  long last = count > 0 && first <= data->recCount
+                  ? first + std::min(count, data->recCount - first + 1) - 1
+                  : first - 1;
+  return removeRecords(
+      data, [first, last](long number, const char*) { return number < first || number > last; });
 }
 
 static int compressMemos(DATA4* data, bool mayStay) {
@@ -115,7 +117,8 @@ static int compressMemos(DATA4* data, bool mayStay) {
   if (rc < 0 || !data->memo) return rc;
   std::string path = data->memo->path;
   // A memo file whose header cannot be trusted is kept whole for whoever can mend it.
-  if (data->memo->damaged) return mayStay ? 0 : report(data->code, e4info, path, "Memo File Damaged");
+  if (data->memo->damaged)
+    return mayStay ? 0 : report(data->code, e4info, path, "Memo File Damaged");
   std::string temporary = path + ".tmp";
   auto fresh = std::make_unique<Memo4>();
   if (!fresh->create(temporary, true)) {

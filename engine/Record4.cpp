@@ -51,10 +51,13 @@ void positionEof(DATA4* data) {
 // A jump copies its record from the table's memory map: a system call per jump was most
 // of its cost. Answers 1 when the record was copied, 0 when it is to be read, -1 on error.
 int loadJump(DATA4* data, long recordNumber) {
-  const bool inCache = recordNumber >= data->cacheFirst && recordNumber < data->cacheFirst + data->cacheCount;
-  const bool scanning = recordNumber == data->lastLoaded + 1 || recordNumber == data->lastLoaded - 1;
+  const bool inCache =
+      recordNumber >= data->cacheFirst && recordNumber < data->cacheFirst + data->cacheCount;
+  const bool scanning =
+      recordNumber == data->lastLoaded + 1 || recordNumber == data->lastLoaded - 1;
   if (inCache || scanning) return 0;
-  return data->file.readMapped(recordOffset(data, recordNumber), data->record.data(), data->recordWidth);
+  return data->file.readMapped(recordOffset(data, recordNumber), data->record.data(),
+                               data->recordWidth);
 }
 
 void takeRecord(DATA4* data, long recordNumber) {
@@ -102,7 +105,8 @@ int loadRecord(DATA4* data, long recordNumber) {
     data->cacheFirst = first;
     data->cacheCount = wanted;
   }
-  const char* image = data->cache.data() + static_cast<size_t>(recordNumber - data->cacheFirst) * width;
+  const char* image =
+      data->cache.data() + static_cast<size_t>(recordNumber - data->cacheFirst) * width;
   std::memcpy(data->record.data(), image, width);
   takeRecord(data, recordNumber);
   return 0;
@@ -112,7 +116,8 @@ int writeRecordImage(DATA4* data, long recordNumber, const char* image) {
   if (!data->file.write(recordOffset(data, recordNumber), image, data->recordWidth))
     return report(data->code, e4write, data->fileName);
   if (recordNumber >= data->cacheFirst && recordNumber < data->cacheFirst + data->cacheCount)
-    std::memcpy(data->cache.data() + static_cast<size_t>(recordNumber - data->cacheFirst) * data->recordWidth,
+    std::memcpy(data->cache.data() +
+                    static_cast<size_t>(recordNumber - data->cacheFirst) * data->recordWidth,
                 image, data->recordWidth);
   data->headerDirty = true;
   return 0;

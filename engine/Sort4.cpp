@@ -13,7 +13,7 @@ struct SORT4::Impl {
   size_t keyLength = 0;
   size_t infoLength = 0;
   Sort4Compare compare = nullptr;
-  std::vector<char> items;        // key then information, item after item
+  std::vector<char> items;  // key then information, item after item
   std::vector<long> records;
   std::vector<size_t> order;
   size_t next = 0;
@@ -27,9 +27,7 @@ int defaultCompare(const void* a, const void* b, size_t length) {
 }  // namespace
 
 SORT4::SORT4() = default;
-SORT4::~SORT4() {
-  delete impl;
-}
+SORT4::~SORT4() { delete impl; }
 
 int sort4init(SORT4* sort, CODE4* settings, int keyLength, int infoLength) {
   if (sort == nullptr || engine4::blocked(settings) || keyLength < 0 || infoLength < 0) return -1;
@@ -43,7 +41,8 @@ int sort4init(SORT4* sort, CODE4* settings, int keyLength, int infoLength) {
 }
 
 void sort4assignCmp(SORT4* sort, Sort4Compare compare) {
-  if (sort != nullptr && sort->impl != nullptr) sort->impl->compare = compare != nullptr ? compare : defaultCompare;
+  if (sort != nullptr && sort->impl != nullptr)
+    sort->impl->compare = compare != nullptr ? compare : defaultCompare;
 }
 
 int sort4put(SORT4* sort, long recordNumber, const void* key, const void* info) {
@@ -58,7 +57,8 @@ int sort4put(SORT4* sort, long recordNumber, const void* key, const void* info) 
     return engine4::report(s.code, e4memory);
   }
   if (s.keyLength > 0 && key != nullptr) std::memcpy(&s.items[at], key, s.keyLength);
-  if (s.infoLength > 0 && info != nullptr) std::memcpy(&s.items[at + s.keyLength], info, s.infoLength);
+  if (s.infoLength > 0 && info != nullptr)
+    std::memcpy(&s.items[at + s.keyLength], info, s.infoLength);
   return 0;
 }
 

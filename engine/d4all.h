@@ -17,11 +17,11 @@
 constexpr int r4success = 0;
 constexpr int r4eof = 3;
 constexpr int r4bof = 4;
-constexpr int r4noOpen = 70;   // a failed open that was not reported (errOpen off)
+constexpr int r4noOpen = 70;  // a failed open that was not reported (errOpen off)
 
 // Error codes, reported on the console before they are set.
 constexpr int e4create = -20;
-constexpr int e4open = -60;    // a file that cannot be opened, reported while errOpen is on
+constexpr int e4open = -60;  // a file that cannot be opened, reported while errOpen is on
 constexpr int e4read = -70;
 constexpr int e4write = -120;
 constexpr int e4fieldName = -210;
@@ -37,9 +37,9 @@ struct CODE4 {
   // The system's errno behind the last failed file operation that the engine reported; 0
   // after a failure without one. Cleared with errorCode when an open or a create starts.
   int systemError = 0;
-  bool errOpen = true;     // report a failed open on the console (off: only errorCode = 70)
-  bool safety = true;      // create refuses to replace an existing file (off: replaces it)
-  bool autoOpen = true;    // open the compound index that a table's header names
+  bool errOpen = true;       // report a failed open on the console (off: only errorCode = 70)
+  bool safety = true;        // create refuses to replace an existing file (off: replaces it)
+  bool autoOpen = true;      // open the compound index that a table's header names
   bool errFieldName = true;  // report a field name the table lacks
   std::string dateFormat = "MM/DD/YY";
   // Open tables are closed when the settings object is destroyed.
@@ -51,7 +51,7 @@ struct CODE4 {
 // A field description for d4create; an array ended by an entry with a null name.
 struct FIELD4INFO {
   const char* name;
-  char type;          // C, N, F, D, L, M
+  char type;  // C, N, F, D, L, M
   unsigned short len;
   unsigned short dec;
 };
@@ -59,9 +59,9 @@ struct FIELD4INFO {
 // A tag description for d4create; an array ended by an entry with a null name.
 struct TAG4INFO {
   const char* name;
-  const char* expression;   // a field name, or field names joined by '+'
-  const char* filter;       // null or empty: every record
-  short unique;             // 0: duplicates kept
+  const char* expression;  // a field name, or field names joined by '+'
+  const char* filter;      // null or empty: every record
+  short unique;            // 0: duplicates kept
   unsigned short descending;
 };
 
@@ -72,9 +72,9 @@ struct Field4info {
   Field4info(const Field4info&) = delete;
   Field4info& operator=(const Field4info&) = delete;
   int add(const char* name, char type, int len, int dec);
-  int add(FIELD4* field);                 // a copy of an open table's field description
+  int add(FIELD4* field);  // a copy of an open table's field description
   int numFields() const;
-  const FIELD4INFO* fields() const;       // ends with a null-name entry
+  const FIELD4INFO* fields() const;  // ends with a null-name entry
   struct Impl;
   Impl* impl;
 };
@@ -86,7 +86,7 @@ struct Tag4info {
   Tag4info& operator=(const Tag4info&) = delete;
   int add(const char* name, const char* expression, const char* filter, short unique,
           unsigned short descending);
-  const TAG4INFO* tags() const;           // ends with a null-name entry
+  const TAG4INFO* tags() const;  // ends with a null-name entry
   struct Impl;
   Impl* impl;
 };
@@ -95,11 +95,12 @@ struct Tag4info {
 // The default writes to standard error and waits for a key on the terminal; the window kit
 // replaces it while it owns the screen, tests replace it to record reports.
 using Report4Function = std::function<void(int errorNumber, const std::string& formatted)>;
-void error4setReportFunction(Report4Function function);   // empty: the default
+void error4setReportFunction(Report4Function function);  // empty: the default
 // Formats "\r\n\r\nError Number" + number in six columns + "\r\n" + text + context lines
 // (each after "\r\n") + "\r\nPress a key ..." and hands it to the report function.
-void error4describe(CODE4& settings, int errorNumber, const char* text, const char* context1 = nullptr,
-                    const char* context2 = nullptr, const char* context3 = nullptr);
+void error4describe(CODE4& settings, int errorNumber, const char* text,
+                    const char* context1 = nullptr, const char* context2 = nullptr,
+                    const char* context3 = nullptr);
 
 // Closes every table still open on the settings object; answers the error code.
 int code4close(CODE4* settings);
@@ -130,7 +131,7 @@ int d4pack(DATA4* data);
 int d4memoCompress(DATA4* data);
 int d4zap(DATA4* data, long first, long count);
 int d4reindex(DATA4* data);
-char* d4record(DATA4* data);          // the current record buffer, deletion flag first
+char* d4record(DATA4* data);  // the current record buffer, deletion flag first
 unsigned d4recWidth(DATA4* data);
 const char* d4fileName(DATA4* data);
 CODE4* d4code(DATA4* data);
@@ -143,30 +144,30 @@ int d4numFields(DATA4* data);
 struct TAG4;
 TAG4* d4tag(DATA4* data, const char* name);
 TAG4* d4tagDefault(DATA4* data);
-void d4tagSelect(DATA4* data, TAG4* tag);    // null: record-number order
+void d4tagSelect(DATA4* data, TAG4* tag);  // null: record-number order
 TAG4* d4tagSelected(DATA4* data);
-int d4seek(DATA4* data, const char* key);    // 0 found, 2 after, 3 end of file
+int d4seek(DATA4* data, const char* key);  // 0 found, 2 after, 3 end of file
 
 // Fields.
 const char* f4name(FIELD4* field);
-char f4type(FIELD4* field);                  // 'F' reads as 'N'
+char f4type(FIELD4* field);  // 'F' reads as 'N'
 char* f4ptr(FIELD4* field);
 unsigned f4len(FIELD4* field);
 int f4decimals(FIELD4* field);
 DATA4* f4data(FIELD4* field);
-void f4assign(FIELD4* field, const char* text);         // left-aligned, blank-padded, cut
+void f4assign(FIELD4* field, const char* text);  // left-aligned, blank-padded, cut
 void f4assignN(FIELD4* field, const char* text, unsigned length);
 void f4assignChar(FIELD4* field, int character);
-void f4assignLong(FIELD4* field, long value);           // right-aligned, all '*' if too wide
-void f4assignDouble(FIELD4* field, double value);       // with the field's decimals
+void f4assignLong(FIELD4* field, long value);      // right-aligned, all '*' if too wide
+void f4assignDouble(FIELD4* field, double value);  // with the field's decimals
 void f4blank(FIELD4* field);
 // A null as other tools write it: a number of blanks or with '*' in it, a date of blanks or
 // "00000000". Such a number reads 0, and the text copy of any of them is blanks.
 int f4null(FIELD4* field);
-double f4double(FIELD4* field);              // decimal text over the first 127 characters
+double f4double(FIELD4* field);  // decimal text over the first 127 characters
 long f4long(FIELD4* field);
-int f4true(FIELD4* field);                   // first character upper-cased is 'Y' or 'T'
-const char* f4str(FIELD4* field);            // NUL-terminated copy, one static buffer of 256
+int f4true(FIELD4* field);         // first character upper-cased is 'Y' or 'T'
+const char* f4str(FIELD4* field);  // NUL-terminated copy, one static buffer of 256
 // Memo fields.
 const char* f4memoStr(FIELD4* field);
 unsigned f4memoLen(FIELD4* field);
@@ -190,15 +191,15 @@ int sort4init(SORT4* sort, CODE4* settings, int keyLength, int infoLength);
 void sort4assignCmp(SORT4* sort, Sort4Compare compare);
 int sort4put(SORT4* sort, long recordNumber, const void* key, const void* info);
 int sort4getInit(SORT4* sort);
-int sort4get(SORT4* sort, long* recordNumber, void** key, void** info);   // 0 item, 1 none left
+int sort4get(SORT4* sort, long* recordNumber, void** key, void** info);  // 0 item, 1 none left
 int sort4free(SORT4* sort);
 
 // The field classes. Str4's virtual operations keep this slot order.
 class Str4 {
  public:
   virtual ~Str4() = default;
-  virtual double number() const = 0;     // numeric value
-  virtual void changed() = 0;            // marks the record (and a memo) changed
+  virtual double number() const = 0;  // numeric value
+  virtual void changed() = 0;         // marks the record (and a memo) changed
   virtual int decimals() const = 0;
   virtual unsigned len() const = 0;      // width
   virtual unsigned maximum() const = 0;  // equal to the width
@@ -231,7 +232,7 @@ class Field4 : public Str4 {
   unsigned maximum() const override;
   char* ptr() override;
   const char* str() override;
-  int setLen(unsigned length) override;   // no effect on a fixed-width field
+  int setLen(unsigned length) override;  // no effect on a fixed-width field
   int setMax(unsigned length) override;
 
  protected:
@@ -244,10 +245,10 @@ class Field4memo : public Field4 {
   explicit Field4memo(FIELD4* field) : Field4(field) {}
   Field4memo(DATA4* data, const char* name);
   void changed() override;
-  unsigned len() const override;      // the memo text's length
+  unsigned len() const override;  // the memo text's length
   unsigned maximum() const override;
-  char* ptr() override;               // the memo text
-  const char* str() override;         // the memo text, NUL-terminated
+  char* ptr() override;        // the memo text
+  const char* str() override;  // the memo text, NUL-terminated
   int setLen(unsigned length) override;
   int setMax(unsigned length) override;
 };

@@ -7,8 +7,8 @@
 
 // Both numbers count from 1 and are above 0.
 struct FieldMapEntry {
-    std::int32_t oldFieldNo = 0;
-    std::int32_t newFieldNo = 0;
+  std::int32_t oldFieldNo = 0;
+  std::int32_t newFieldNo = 0;
 };
 
 using FieldMap = std::vector<FieldMapEntry>;

@@ -10,11 +10,11 @@
 #include "forms/DataText.h"
 
 void registerFormClasses() {
-    UI_WINDOW_OBJECT::RegisterClass(ID_DATA_TABLE_RECORD, &DataTableRecord::New);
-    UI_WINDOW_OBJECT::RegisterClass(ID_DATA_BUTTON, &DataButton::New);
-    UI_WINDOW_OBJECT::RegisterClass(ID_DATA_DATE, &DataDate::New);
-    UI_WINDOW_OBJECT::RegisterClass(ID_DATA_INTEGER, &DataInteger::New);
-    UI_WINDOW_OBJECT::RegisterClass(ID_DATA_STRING, &DataString::New);
-    UI_WINDOW_OBJECT::RegisterClass(ID_DATA_SHORTMEMO, &DataShortMemo::New);
-    UI_WINDOW_OBJECT::RegisterClass(ID_DATA_TEXT, &DataText::New);
+  UI_WINDOW_OBJECT::RegisterClass(ID_DATA_TABLE_RECORD, &DataTableRecord::New);
+  UI_WINDOW_OBJECT::RegisterClass(ID_DATA_BUTTON, &DataButton::New);
+  UI_WINDOW_OBJECT::RegisterClass(ID_DATA_DATE, &DataDate::New);
+  UI_WINDOW_OBJECT::RegisterClass(ID_DATA_INTEGER, &DataInteger::New);
+  UI_WINDOW_OBJECT::RegisterClass(ID_DATA_STRING, &DataString::New);
+  UI_WINDOW_OBJECT::RegisterClass(ID_DATA_SHORTMEMO, &DataShortMemo::New);
+  UI_WINDOW_OBJECT::RegisterClass(ID_DATA_TEXT, &DataText::New);
 }

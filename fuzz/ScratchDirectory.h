@@ -10,21 +10,23 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <iterator>
+#include <string>
 #include <system_error>
 #include <vector>
 
 namespace fuzz {
 
-inline void writeFile(const std::filesystem::path& path, const std::uint8_t* bytes, std::size_t size) {
+inline void writeFile(const std::filesystem::path& path, const std::uint8_t* bytes,
+                      std::size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
 }
 
 inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>());
 }
 
 // Makes "<memory file system or temporary directory>/<prefix>-XXXXXX", to be removed at
@@ -35,9 +37,10 @@ inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
 inline std::filesystem::path makeScratchDirectory(const char* prefix) {
   static std::filesystem::path made;
   std::error_code error;
-  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0
-                                         ? std::filesystem::path("/dev/shm")
-                                         : std::filesystem::temp_directory_path();
+  const std::filesystem::path base =
+      std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0
+          ? std::filesystem::path("/dev/shm")
+          : std::filesystem::temp_directory_path();
   std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   made = pattern;
@@ -56,7 +59,8 @@ void seedEmptyCorpus(int argc, char** argv, WriteSeeds writeSeeds) {
     const char* arg = argv[i];
     if (arg[0] == '-') continue;
     std::error_code error;
-    if (std::filesystem::is_directory(arg, error) && std::filesystem::is_empty(arg, error)) writeSeeds(arg);
+    if (std::filesystem::is_directory(arg, error) && std::filesystem::is_empty(arg, error))
+      writeSeeds(arg);
     break;
   }
 }

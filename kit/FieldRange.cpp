@@ -21,8 +21,10 @@ std::vector<FieldRangePart> SplitFieldRange(const std::string& range) {
     std::string part = trimmed(range.substr(start, length));
     if (!part.empty()) {
       std::size_t dots = part.find("..");
-      if (dots == std::string::npos) parts.push_back({part, part});
-      else parts.push_back({trimmed(part.substr(0, dots)), trimmed(part.substr(dots + 2))});
+      if (dots == std::string::npos)
+        parts.push_back({part, part});
+      else
+        parts.push_back({trimmed(part.substr(0, dots)), trimmed(part.substr(dots + 2))});
     }
     if (comma == std::string::npos) break;
     start = comma + 1;

@@ -66,7 +66,8 @@ bool Unwrap(const std::vector<std::uint8_t>& image, std::string_view kind, std::
                std::to_string(version);
     return false;
   }
-  payload->assign(image.begin() + kHeaderSize, image.begin() + static_cast<std::ptrdiff_t>(checked));
+  payload->assign(image.begin() + kHeaderSize,
+                  image.begin() + static_cast<std::ptrdiff_t>(checked));
   return true;
 }
 
@@ -87,7 +88,8 @@ Contents Read(const std::string& fileName, std::string_view kind, std::uint16_t 
   for (const std::string& path : UI_STORAGE::FindFiles(fileName)) {
     std::vector<std::uint8_t> image;
     std::string problem;
-    if (!readImage(path, &image)) problem = "cannot be read";
+    if (!readImage(path, &image))
+      problem = "cannot be read";
     else if (Unwrap(image, kind, version, &contents.payload, &problem) &&
              check(contents.payload, &problem)) {
       contents.path = path;

@@ -20,8 +20,8 @@ namespace kitDataFile {
 
 // Checks a payload as its kind defines it, keeping what it holds; false with the problem
 // named when it is malformed, so that the file is passed over.
-using PayloadCheck = std::function<bool(const std::vector<std::uint8_t>& payload,
-                                        std::string* problem)>;
+using PayloadCheck =
+    std::function<bool(const std::vector<std::uint8_t>& payload, std::string* problem)>;
 
 struct Refused {
   std::string path;

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr const char* kKeys[KitLanguage::TEXT_COUNT] = {
-    "OK_BUTTON", "YES_BUTTON", "NO_BUTTON",    "CANCEL_BUTTON", "ERROR_TITLE",
-    "DATE",      "SHORT_DATE", "NOT_A_DATE",   "NOT_A_NUMBER",  "OUTSIDE_RANGE",
+    "OK_BUTTON", "YES_BUTTON", "NO_BUTTON",  "CANCEL_BUTTON", "ERROR_TITLE",
+    "DATE",      "SHORT_DATE", "NOT_A_DATE", "NOT_A_NUMBER",  "OUTSIDE_RANGE",
 };
 constexpr const char* kEnglishTexts[KitLanguage::TEXT_COUNT] = {
     "&OK",

@@ -26,7 +26,8 @@ std::string checkOne(const std::string& fileName, const std::vector<std::string>
     if (storage.Contains(name)) continue;
     std::error_code error;
     std::filesystem::path found = std::filesystem::absolute(storage.Path(), error);
-    std::string message = (error ? storage.Path() : found.string()) + " has no " + name + ", which the program needs";
+    std::string message =
+        (error ? storage.Path() : found.string()) + " has no " + name + ", which the program needs";
     std::string searched = storage.SearchReport();
     if (!searched.empty()) message += "; searched before it " + searched;
     return message;

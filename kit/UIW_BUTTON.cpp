@@ -4,8 +4,8 @@
 
 #include <cctype>
 
-#include "kit/UI_EVENT_MANAGER.h"
 #include "kit/UIW_VT_LIST.h"
+#include "kit/UI_EVENT_MANAGER.h"
 
 UIW_BUTTON::UIW_BUTTON(int left, int top, int width, const char* text_, UIF_FLAGS btFlags_,
                        UIF_FLAGS woFlags_, USER_FUNCTION userFunction_, EVENT_TYPE value_,
@@ -67,7 +67,10 @@ std::string UIW_BUTTON::Label() const {
 int UIW_BUTTON::HotKey() const {
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] != '&') continue;
-    if (text[i + 1] == '&') { ++i; continue; }
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
     return std::tolower(static_cast<unsigned char>(text[i + 1]));
   }
   return 0;
@@ -106,8 +109,7 @@ EVENT_TYPE UIW_BUTTON::Event(const UI_EVENT& event) {
     case E_MOUSE:
       if (event.input.action == InputEvent::PRESS && event.input.button == 1) return Press(event);
       return S_UNKNOWN;
-    default:
-      return UI_WINDOW_OBJECT::Event(event);
+    default: return UI_WINDOW_OBJECT::Event(event);
   }
 }
 
@@ -116,20 +118,15 @@ void* UIW_BUTTON::Information(INFO_REQUEST request, void* data, ZIL_OBJECTID obj
     case INFO_GET_TEXT:
       if (data) *static_cast<std::string*>(data) = label_;
       return const_cast<char*>(label_.c_str());
-    case INFO_SET_TEXT:
-      DataSet(data ? static_cast<const char*>(data) : "");
-      return nullptr;
+    case INFO_SET_TEXT: DataSet(data ? static_cast<const char*>(data) : ""); return nullptr;
     case INFO_GET_VALUE:
       if (data) *static_cast<EVENT_TYPE*>(data) = value;
       return &value;
     case INFO_SET_VALUE:
       if (data) value = *static_cast<const EVENT_TYPE*>(data);
       return &value;
-    case INFO_INITIALIZE_CLASS:
-      searchID = ID_BUTTON;
-      return nullptr;
-    default:
-      return UI_WINDOW_OBJECT::Information(request, data, objectID);
+    case INFO_INITIALIZE_CLASS: searchID = ID_BUTTON; return nullptr;
+    default: return UI_WINDOW_OBJECT::Information(request, data, objectID);
   }
 }
 
@@ -147,19 +144,28 @@ void UIW_BUTTON::Draw(UI_PAINTER& painter) {
     colour = currentItem ? (list->IsFocused() ? kitColour::LIST_CURRENT : kitColour::LIST_SELECTED)
                          : kitColour::LIST;
     hotColour = colour;
-    painter.Fill(UI_REGION{trueRegion.left, trueRegion.top, trueRegion.right, trueRegion.top}, ' ', colour);
+    painter.Fill(UI_REGION{trueRegion.left, trueRegion.top, trueRegion.right, trueRegion.top}, ' ',
+                 colour);
     x += 1;
   } else {
-    if (painter.rowColour) colour = painter.rowColour;
-    else if (woStatus & WOS_SELECTED) colour = kitColour::BUTTON_DOWN;
-    else colour = focused ? kitColour::BUTTON_CURRENT : kitColour::BUTTON;
+    if (painter.rowColour)
+      colour = painter.rowColour;
+    else if (woStatus & WOS_SELECTED)
+      colour = kitColour::BUTTON_DOWN;
+    else
+      colour = focused ? kitColour::BUTTON_CURRENT : kitColour::BUTTON;
     hotColour = focused ? kitColour::BUTTON_CURRENT_HOTKEY : kitColour::BUTTON_HOTKEY;
-    if (painter.rowColour || (woStatus & WOS_SELECTED)) hotColour = colour;
-    else face = ATTR_RAISED;
-    painter.Fill(UI_REGION{trueRegion.left, trueRegion.top, trueRegion.right, trueRegion.top}, ' ', colour, face);
+    if (painter.rowColour || (woStatus & WOS_SELECTED))
+      hotColour = colour;
+    else
+      face = ATTR_RAISED;
+    painter.Fill(UI_REGION{trueRegion.left, trueRegion.top, trueRegion.right, trueRegion.top}, ' ',
+                 colour, face);
     int labelWidth = static_cast<int>(label_.size());
-    if ((woFlags & WOF_JUSTIFY_CENTER) && labelWidth < width) x += (width - labelWidth) / 2;
-    else if ((woFlags & WOF_JUSTIFY_RIGHT) && labelWidth < width) x += width - labelWidth;
+    if ((woFlags & WOF_JUSTIFY_CENTER) && labelWidth < width)
+      x += (width - labelWidth) / 2;
+    else if ((woFlags & WOF_JUSTIFY_RIGHT) && labelWidth < width)
+      x += width - labelWidth;
   }
   bool marked = false;
   int column = 0;
@@ -171,7 +177,8 @@ void UIW_BUTTON::Draw(UI_PAINTER& painter) {
       if (hot) marked = true;
     }
     if (x + column > trueRegion.right) break;
-    painter.Put(x + column, trueRegion.top, static_cast<unsigned char>(text[i]), hot ? hotColour : colour,
+    painter.Put(x + column, trueRegion.top, static_cast<unsigned char>(text[i]),
+                hot ? hotColour : colour,
                 static_cast<std::uint8_t>((hot ? ATTR_UNDERLINE : 0) | face));
     ++column;
   }

@@ -216,8 +216,8 @@ bool UIW_DATE::Validate() {
   ZIL_DATE_TIME candidate;
   // An emptied field holds no date, as a blank date field of a table does.
   if (!typed.empty() && !candidate.Parse(typed, ZIL_DATE_TIME::Pattern(dtFlags)))
-    return Refuse(
-        KitLanguage::Current().Fill(KitLanguage::NOT_A_DATE, text, ZIL_DATE_TIME::Pattern(dtFlags)));
+    return Refuse(KitLanguage::Current().Fill(KitLanguage::NOT_A_DATE, text,
+                                              ZIL_DATE_TIME::Pattern(dtFlags)));
   if (!typed.empty() && !InRange(candidate))
     return Refuse(KitLanguage::Current().Fill(KitLanguage::OUTSIDE_RANGE, typed, range));
   date = candidate;

@@ -3,7 +3,8 @@
 #include "kit/UIW_PROMPT.h"
 
 UIW_PROMPT::UIW_PROMPT(int left, int top, const char* text_, UIF_FLAGS woFlags_)
-    : UIW_PROMPT(left, top, text_ ? static_cast<int>(std::string(text_).size()) : 0, text_, woFlags_) {}
+    : UIW_PROMPT(left, top, text_ ? static_cast<int>(std::string(text_).size()) : 0, text_,
+                 woFlags_) {}
 
 UIW_PROMPT::UIW_PROMPT(int left, int top, int width, const char* text_, UIF_FLAGS woFlags_)
     : UI_WINDOW_OBJECT(left, top, width, 1, woFlags_), text(text_ ? text_ : "") {
@@ -48,14 +49,9 @@ void* UIW_PROMPT::Information(INFO_REQUEST request, void* data, ZIL_OBJECTID obj
     case INFO_GET_TEXT:
       if (data) *static_cast<std::string*>(data) = text;
       return const_cast<char*>(text.c_str());
-    case INFO_SET_TEXT:
-      DataSet(static_cast<const char*>(data));
-      return nullptr;
-    case INFO_INITIALIZE_CLASS:
-      searchID = ID_PROMPT;
-      return nullptr;
-    default:
-      return UI_WINDOW_OBJECT::Information(request, data, objectID);
+    case INFO_SET_TEXT: DataSet(static_cast<const char*>(data)); return nullptr;
+    case INFO_INITIALIZE_CLASS: searchID = ID_PROMPT; return nullptr;
+    default: return UI_WINDOW_OBJECT::Information(request, data, objectID);
   }
 }
 

@@ -86,8 +86,10 @@ void UIW_SCROLL_BAR::Draw(UI_PAINTER& painter) {
   bool vertical = Vertical();
   int length = Length();
   auto at = [&](int i, unsigned char ch, std::uint8_t colour) {
-    if (vertical) painter.Put(trueRegion.left, trueRegion.top + i, ch, colour);
-    else painter.Put(trueRegion.left + i, trueRegion.top, ch, colour);
+    if (vertical)
+      painter.Put(trueRegion.left, trueRegion.top + i, ch, colour);
+    else
+      painter.Put(trueRegion.left + i, trueRegion.top, ch, colour);
   };
   for (int i = 0; i < length; ++i) at(i, kitChar::SHADE_LIGHT, kitColour::SCROLL);
   if (length < 2) return;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "kit/UI_ERROR_SYSTEM.h"
 #include "kit/UIW_TABLE_RECORD.h"
+#include "kit/UI_ERROR_SYSTEM.h"
 
 UIW_STRING::UIW_STRING(int left, int top, int width, const char* text_, int maxLength_,
                        UIF_FLAGS stFlags_, UIF_FLAGS woFlags_, USER_FUNCTION userFunction_)
@@ -112,8 +112,10 @@ void UIW_STRING::FocusChanged(bool gained) {
 
 EVENT_TYPE UIW_STRING::Event(const UI_EVENT& event) {
   if (event.type == E_MOUSE) {
-    if (event.input.action == InputEvent::PRESS && trueRegion.Contains(event.input.x, event.input.y)) {
-      cursor = std::min(static_cast<int>(text.size()), firstShown + event.input.x - trueRegion.left);
+    if (event.input.action == InputEvent::PRESS &&
+        trueRegion.Contains(event.input.x, event.input.y)) {
+      cursor =
+          std::min(static_cast<int>(text.size()), firstShown + event.input.x - trueRegion.left);
       cleared = true;
       Invalidate();
       return event.type;
@@ -139,8 +141,10 @@ EVENT_TYPE UIW_STRING::Event(const UI_EVENT& event) {
     cleared = true;
     if (maxLength >= 0 && length >= maxLength) return event.type;
     char c = static_cast<char>(key);
-    if (stFlags & STF_UPPER_CASE) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (stFlags & STF_LOWER_CASE) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (stFlags & STF_UPPER_CASE)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (stFlags & STF_LOWER_CASE)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     text.insert(text.begin() + cursor, c);
     ++cursor;
   } else if (key == KEY_BACKSPACE || key == 127) {
@@ -178,25 +182,25 @@ void* UIW_STRING::Information(INFO_REQUEST request, void* data, ZIL_OBJECTID obj
     case INFO_GET_TEXT:
       if (data) *static_cast<std::string*>(data) = text;
       return const_cast<char*>(text.c_str());
-    case INFO_SET_TEXT:
-      DataSet(data ? static_cast<const char*>(data) : "");
-      return nullptr;
-    case INFO_INITIALIZE_CLASS:
-      searchID = ID_STRING;
-      return nullptr;
-    default:
-      return UI_WINDOW_OBJECT::Information(request, data, objectID);
+    case INFO_SET_TEXT: DataSet(data ? static_cast<const char*>(data) : ""); return nullptr;
+    case INFO_INITIALIZE_CLASS: searchID = ID_STRING; return nullptr;
+    default: return UI_WINDOW_OBJECT::Information(request, data, objectID);
   }
 }
 
 void UIW_STRING::Draw(UI_PAINTER& painter) {
   std::uint8_t colour;
-  if (painter.rowColour) colour = painter.rowColour;
-  else if (woFlags & WOF_VIEW_ONLY) colour = kitColour::WINDOW;
-  else colour = IsFocused() ? kitColour::FIELD_CURRENT : kitColour::FIELD;
+  if (painter.rowColour)
+    colour = painter.rowColour;
+  else if (woFlags & WOF_VIEW_ONLY)
+    colour = kitColour::WINDOW;
+  else
+    colour = IsFocused() ? kitColour::FIELD_CURRENT : kitColour::FIELD;
   UI_REGION row{trueRegion.left, trueRegion.top, trueRegion.right, trueRegion.top};
   painter.Fill(row, ' ', colour);
-  std::string shown = firstShown < static_cast<int>(text.size()) ? text.substr(static_cast<std::size_t>(firstShown)) : "";
+  std::string shown = firstShown < static_cast<int>(text.size())
+                          ? text.substr(static_cast<std::size_t>(firstShown))
+                          : "";
   if (stFlags & STF_PASSWORD) shown.assign(shown.size(), '*');
   int width = row.Width();
   int x = row.left;

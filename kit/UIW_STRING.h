@@ -27,7 +27,9 @@ class UIW_STRING : public UI_WINDOW_OBJECT {
   // the new maximum length), and shows it at once. Setting the text the field already holds
   // draws nothing. NULL keeps the text and only redraws.
   virtual void DataSet(const char* text, int maxLength = -1);
-  void DataSet(const std::string& newText, int maxLength = -1) { DataSet(newText.c_str(), maxLength); }
+  void DataSet(const std::string& newText, int maxLength = -1) {
+    DataSet(newText.c_str(), maxLength);
+  }
   int MaxLength() const { return maxLength; }
 
   EVENT_TYPE Event(const UI_EVENT& event) override;
@@ -50,9 +52,9 @@ class UIW_STRING : public UI_WINDOW_OBJECT {
  protected:
   std::string text;
   int maxLength = -1;
-  int cursor = 0;       // insertion point in the text
-  int firstShown = 0;   // first character shown when the text is wider than the field
-  bool cleared = false; // the auto-clear of the first key has happened since it became current
+  int cursor = 0;        // insertion point in the text
+  int firstShown = 0;    // first character shown when the text is wider than the field
+  bool cleared = false;  // the auto-clear of the first key has happened since it became current
   void SetTextQuietly(const std::string& newText);
   void KeepCursorVisible();
   // Puts the accepted value's text back in place of what was typed (Esc); false when there

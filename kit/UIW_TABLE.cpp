@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-#include "kit/UI_CLOCK.h"
-#include "kit/UI_WINDOW_MANAGER.h"
 #include "kit/UIW_SCROLL_BAR.h"
 #include "kit/UIW_TABLE_HEADER.h"
 #include "kit/UIW_TABLE_RECORD.h"
+#include "kit/UI_CLOCK.h"
+#include "kit/UI_WINDOW_MANAGER.h"
 
 UIW_TABLE::UIW_TABLE(int left, int top, int width, int height, int columns_, int recordSize_,
                      int maxRecords_, void* data_, int records_, UIF_FLAGS tblFlags_,
@@ -122,14 +122,18 @@ void UIW_TABLE::Layout(const UI_REGION& region) {
   UIW_TABLE_HEADER* header = ColumnHeader();
   if (header) free.top += header->RowHeight();
   if (vertical) {
-    vertical->Layout(UI_REGION{free.right, free.top, free.right, free.bottom - (horizontal ? 1 : 0)});
+    vertical->Layout(
+        UI_REGION{free.right, free.top, free.right, free.bottom - (horizontal ? 1 : 0)});
   }
   if (horizontal) {
-    horizontal->Layout(UI_REGION{free.left, free.bottom, free.right - (vertical ? 1 : 0), free.bottom});
+    horizontal->Layout(
+        UI_REGION{free.left, free.bottom, free.right - (vertical ? 1 : 0), free.bottom});
   }
   if (corner) {
-    if (vertical && horizontal) corner->Layout(UI_REGION{free.right, free.bottom, free.right, free.bottom});
-    else corner->Layout(UI_REGION{0, 0, -1, -1});
+    if (vertical && horizontal)
+      corner->Layout(UI_REGION{free.right, free.bottom, free.right, free.bottom});
+    else
+      corner->Layout(UI_REGION{0, 0, -1, -1});
   }
   if (vertical) free.right -= 1;
   if (horizontal) free.bottom -= 1;
@@ -162,7 +166,8 @@ EVENT_TYPE UIW_TABLE::SendRowRequest(EVENT_TYPE type, int row) {
 void UIW_TABLE::Draw(UI_PAINTER& painter) {
   UI_PAINTER own = painter.Sub(trueRegion);
   own.Fill(trueRegion, ' ', kitColour::LIST);
-  if (HasFrame()) own.Frame(trueRegion, IsFocused() ? kitColour::FRAME_ACTIVE : kitColour::LIST, false);
+  if (HasFrame())
+    own.Frame(trueRegion, IsFocused() ? kitColour::FRAME_ACTIVE : kitColour::LIST, false);
   for (UI_WINDOW_OBJECT* child : children)
     if ((child->woFlags & WOF_SUPPORT_OBJECT) && child->laidOut) {
       UI_PAINTER sub = own.Sub(child->trueRegion);
@@ -182,11 +187,13 @@ void UIW_TABLE::Draw(UI_PAINTER& painter) {
     record->Layout(UI_REGION::FromSize(rowRegion.left - firstColumn, top, width, height));
     record->drawAsCurrent = row == currentRow && focused;
     record->drawAsSelected = row == currentRow && !focused;
-    UI_PAINTER line = rows.Sub(UI_REGION{rowRegion.left, rowRegion.top + i * height, rowRegion.right,
-                                         rowRegion.top + (i + 1) * height - 1});
+    UI_PAINTER line = rows.Sub(UI_REGION{rowRegion.left, rowRegion.top + i * height,
+                                         rowRegion.right, rowRegion.top + (i + 1) * height - 1});
     // The row's colour runs the whole width, past the template's own width.
-    line.Fill(line.clip(), ' ', record->drawAsCurrent ? kitColour::LIST_CURRENT
-                                  : (record->drawAsSelected ? kitColour::LIST_SELECTED : kitColour::LIST));
+    line.Fill(line.clip(), ' ',
+              record->drawAsCurrent
+                  ? kitColour::LIST_CURRENT
+                  : (record->drawAsSelected ? kitColour::LIST_SELECTED : kitColour::LIST));
     record->Paint(line);
   }
   record->drawAsCurrent = record->drawAsSelected = false;
@@ -260,8 +267,7 @@ EVENT_TYPE UIW_TABLE::HandleKey(const UI_EVENT& event) {
     case KEY_ENTER:
       if (currentRow >= 0) SendRowRequest(EVENT_SELECT, currentRow);
       return event.type;
-    default:
-      return S_UNKNOWN;
+    default: return S_UNKNOWN;
   }
 }
 
@@ -269,8 +275,10 @@ bool UIW_TABLE::HandleBarPress(UIW_SCROLL_BAR* bar, const InputEvent& input) {
   if (!bar || !bar->laidOut || !bar->trueRegion.Contains(input.x, input.y)) return false;
   bool sideways = (bar->sbFlags & SBF_HORIZONTAL) != 0;
   auto scroll = [&](int amount) {
-    if (sideways) ScrollColumns(amount);
-    else ScrollView(amount);
+    if (sideways)
+      ScrollColumns(amount);
+    else
+      ScrollView(amount);
   };
   int page = sideways ? rowRegion.Width() : VisibleRows();
   switch (bar->PartAt(input.x, input.y)) {
@@ -291,8 +299,10 @@ bool UIW_TABLE::HandleBarPress(UIW_SCROLL_BAR* bar, const InputEvent& input) {
 
 void UIW_TABLE::DragThumb(const InputEvent& input) {
   long long first = dragBar_->FirstAtThumb(dragBar_->TrackOffset(input.x, input.y) - dragGrip_);
-  if (dragBar_->sbFlags & SBF_HORIZONTAL) ScrollColumns(static_cast<int>(first) - firstColumn);
-  else ScrollView(static_cast<int>(first) - firstRow);
+  if (dragBar_->sbFlags & SBF_HORIZONTAL)
+    ScrollColumns(static_cast<int>(first) - firstColumn);
+  else
+    ScrollView(static_cast<int>(first) - firstRow);
 }
 
 void UIW_TABLE::PressRow(const InputEvent& input, std::int64_t time) {
@@ -302,8 +312,8 @@ void UIW_TABLE::PressRow(const InputEvent& input, std::int64_t time) {
   if (row >= records) return;
   // One press makes the row current; a second press on it soon after selects it. A press
   // that completes a double click starts no new one.
-  bool twice = row == lastPressRow_ && time - lastPressTime_ <= DOUBLE_CLICK_MS &&
-               time >= lastPressTime_;
+  bool twice =
+      row == lastPressRow_ && time - lastPressTime_ <= DOUBLE_CLICK_MS && time >= lastPressTime_;
   SetCurrentRow(row);
   if (twice) {
     lastPressRow_ = -1;
@@ -325,8 +335,14 @@ EVENT_TYPE UIW_TABLE::HandleMouse(const UI_EVENT& event) {
     if (input.action == InputEvent::RELEASE) return event.type;
   }
   if (records <= 0) return event.type;
-  if (input.action == InputEvent::WHEEL_UP) { ScrollView(-3); return event.type; }
-  if (input.action == InputEvent::WHEEL_DOWN) { ScrollView(3); return event.type; }
+  if (input.action == InputEvent::WHEEL_UP) {
+    ScrollView(-3);
+    return event.type;
+  }
+  if (input.action == InputEvent::WHEEL_DOWN) {
+    ScrollView(3);
+    return event.type;
+  }
   if (input.action != InputEvent::PRESS || input.button != 1) return event.type;
   if (HandleBarPress(Bar(SBF_VERTICAL), input)) return event.type;
   if (HandleBarPress(Bar(SBF_HORIZONTAL), input)) return event.type;
@@ -348,14 +364,10 @@ EVENT_TYPE UIW_TABLE::Event(const UI_EVENT& event) {
 
 void* UIW_TABLE::Information(INFO_REQUEST request, void* data_, ZIL_OBJECTID objectID) {
   switch (request) {
-    case INFO_INITIALIZE_CLASS:
-      searchID = ID_TABLE;
-      return nullptr;
+    case INFO_INITIALIZE_CLASS: searchID = ID_TABLE; return nullptr;
     case INFO_GET_TEXT:
-    case INFO_SET_TEXT:
-      return UI_WINDOW_OBJECT::Information(request, data_, objectID);
-    default:
-      return UIW_WINDOW::Information(request, data_, objectID);
+    case INFO_SET_TEXT: return UI_WINDOW_OBJECT::Information(request, data_, objectID);
+    default: return UIW_WINDOW::Information(request, data_, objectID);
   }
 }
 

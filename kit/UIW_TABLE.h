@@ -44,7 +44,11 @@ class UIW_TABLE : public UIW_WINDOW {
   void MinimumSize(int* width, int* height) const override;
   void Draw(UI_PAINTER& painter) override;
   bool IsSelectable() const override { return true; }
-  bool CursorPosition(int* x, int* y) const override { (void)x; (void)y; return false; }
+  bool CursorPosition(int* x, int* y) const override {
+    (void)x;
+    (void)y;
+    return false;
+  }
 
   // The current row (from 0, -1 when there are no rows) and the first row shown.
   int CurrentRow() const { return currentRow; }

@@ -4,7 +4,8 @@
 #include <algorithm>
 
 UIW_TABLE_HEADER::UIW_TABLE_HEADER(UIF_FLAGS thFlags_, int, int, void*, UIF_FLAGS woFlags_)
-    : UIW_WINDOW(0, 0, 0, 0, static_cast<UIF_FLAGS>(woFlags_ | WOF_SUPPORT_OBJECT)), thFlags(thFlags_) {
+    : UIW_WINDOW(0, 0, 0, 0, static_cast<UIF_FLAGS>(woFlags_ | WOF_SUPPORT_OBJECT)),
+      thFlags(thFlags_) {
   searchID = ID_TABLE_HEADER;
 }
 
@@ -16,8 +17,9 @@ UIW_TABLE_HEADER::UIW_TABLE_HEADER(const char* name, UI_STORAGE* file, UI_STORAG
   woFlags = static_cast<UIF_FLAGS>(woFlags | WOF_SUPPORT_OBJECT);
 }
 
-UI_WINDOW_OBJECT* UIW_TABLE_HEADER::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                                        const UI_ITEM* objectTable, const UI_ITEM* userTable) {
+UI_WINDOW_OBJECT* UIW_TABLE_HEADER::New(const char* name, UI_STORAGE* file,
+                                        UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
+                                        const UI_ITEM* userTable) {
   return new UIW_TABLE_HEADER(name, file, object, objectTable, userTable);
 }
 
@@ -44,7 +46,8 @@ void UIW_TABLE_HEADER::Layout(const UI_REGION& region) {
   clientRegion = region;
   for (UI_WINDOW_OBJECT* child : children) {
     int width = std::max(child->relative.Width(), region.Width() + firstColumn);
-    child->Layout(UI_REGION::FromSize(region.left - firstColumn, region.top, width, region.Height()));
+    child->Layout(
+        UI_REGION::FromSize(region.left - firstColumn, region.top, width, region.Height()));
   }
 }
 

@@ -11,8 +11,8 @@ constexpr UIF_FLAGS THF_COLUMN_HEADER = 0x0004;
 
 class UIW_TABLE_HEADER : public UIW_WINDOW {
  public:
-  UIW_TABLE_HEADER(UIF_FLAGS thFlags, int recordSize = 0, int maxRecords = -1,
-                   void* data = nullptr, UIF_FLAGS woFlags = WOF_BORDER);
+  UIW_TABLE_HEADER(UIF_FLAGS thFlags, int recordSize = 0, int maxRecords = -1, void* data = nullptr,
+                   UIF_FLAGS woFlags = WOF_BORDER);
   UIW_TABLE_HEADER(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
                    const UI_ITEM* objectTable, const UI_ITEM* userTable);
 

@@ -21,8 +21,9 @@ UIW_TABLE_RECORD::UIW_TABLE_RECORD(const char* name, UI_STORAGE* file, UI_STORAG
   Load(name, file, object, objectTable, userTable);
 }
 
-UI_WINDOW_OBJECT* UIW_TABLE_RECORD::New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
-                                        const UI_ITEM* objectTable, const UI_ITEM* userTable) {
+UI_WINDOW_OBJECT* UIW_TABLE_RECORD::New(const char* name, UI_STORAGE* file,
+                                        UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
+                                        const UI_ITEM* userTable) {
   return new UIW_TABLE_RECORD(name, file, object, objectTable, userTable);
 }
 
@@ -39,8 +40,9 @@ void UIW_TABLE_RECORD::Layout(const UI_REGION& region) {
 }
 
 void UIW_TABLE_RECORD::Draw(UI_PAINTER& painter) {
-  std::uint8_t colour = drawAsCurrent ? kitColour::LIST_CURRENT
-                                      : (drawAsSelected ? kitColour::LIST_SELECTED : kitColour::LIST);
+  std::uint8_t colour = drawAsCurrent
+                            ? kitColour::LIST_CURRENT
+                            : (drawAsSelected ? kitColour::LIST_SELECTED : kitColour::LIST);
   if (painter.rowColour) colour = painter.rowColour;
   UI_PAINTER own = painter.Sub(trueRegion);
   own.rowColour = colour;

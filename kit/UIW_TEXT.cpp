@@ -9,8 +9,10 @@ std::vector<std::string> textLines(const std::string& text) {
   std::vector<std::string> lines(1);
   for (char c : text) {
     if (c == '\r') continue;
-    if (c == '\n') lines.emplace_back();
-    else lines.back() += c;
+    if (c == '\n')
+      lines.emplace_back();
+    else
+      lines.back() += c;
   }
   return lines;
 }
@@ -19,11 +21,14 @@ std::vector<std::string> textLines(const std::string& text) {
 
 UIW_TEXT::UIW_TEXT(int left, int top, int width, int height, const char* text_, int maxLength_,
                    UIF_FLAGS txFlags_, UIF_FLAGS woFlags_, USER_FUNCTION userFunction_)
-    : UIW_WINDOW(left, top, width, height, woFlags_), txFlags(txFlags_), maxLength(maxLength_ < -1 ? -1 : maxLength_) {
+    : UIW_WINDOW(left, top, width, height, woFlags_),
+      txFlags(txFlags_),
+      maxLength(maxLength_ < -1 ? -1 : maxLength_) {
   searchID = ID_TEXT;
   userFunction = userFunction_;
   text = text_ ? text_ : "";
-  if (maxLength >= 0 && static_cast<int>(text.size()) > maxLength) text.resize(static_cast<std::size_t>(maxLength));
+  if (maxLength >= 0 && static_cast<int>(text.size()) > maxLength)
+    text.resize(static_cast<std::size_t>(maxLength));
 }
 
 UIW_TEXT::UIW_TEXT(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
@@ -88,8 +93,10 @@ EVENT_TYPE UIW_TEXT::Event(const UI_EVENT& event) {
   } else if (input.key == KEY_ENTER) {
     if (maxLength < 0 || static_cast<int>(text.size()) + 2 <= maxLength) text += "\r\n";
   } else if (input.key == KEY_BACKSPACE || input.key == 127) {
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
-    else if (!text.empty()) text.pop_back();
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
+      text.resize(text.size() - 2);
+    else if (!text.empty())
+      text.pop_back();
   } else {
     return S_UNKNOWN;
   }
@@ -102,20 +109,16 @@ void* UIW_TEXT::Information(INFO_REQUEST request, void* data, ZIL_OBJECTID objec
     case INFO_GET_TEXT:
       if (data) *static_cast<std::string*>(data) = text;
       return const_cast<char*>(text.c_str());
-    case INFO_SET_TEXT:
-      DataSet(data ? static_cast<const char*>(data) : "");
-      return nullptr;
-    case INFO_INITIALIZE_CLASS:
-      searchID = ID_TEXT;
-      return nullptr;
-    default:
-      return UIW_WINDOW::Information(request, data, objectID);
+    case INFO_SET_TEXT: DataSet(data ? static_cast<const char*>(data) : ""); return nullptr;
+    case INFO_INITIALIZE_CLASS: searchID = ID_TEXT; return nullptr;
+    default: return UIW_WINDOW::Information(request, data, objectID);
   }
 }
 
 void UIW_TEXT::Draw(UI_PAINTER& painter) {
-  std::uint8_t colour = painter.rowColour ? painter.rowColour
-                                          : ((woFlags & WOF_VIEW_ONLY) ? kitColour::WINDOW : kitColour::FIELD);
+  std::uint8_t colour = painter.rowColour
+                            ? painter.rowColour
+                            : ((woFlags & WOF_VIEW_ONLY) ? kitColour::WINDOW : kitColour::FIELD);
   UI_PAINTER own = painter.Sub(trueRegion);
   own.Fill(trueRegion, ' ', colour);
   if (HasFrame()) own.Frame(trueRegion, colour, false);
@@ -124,8 +127,9 @@ void UIW_TEXT::Draw(UI_PAINTER& painter) {
   int rows = clientRegion.Height();
   int first = static_cast<int>(lines.size()) > rows ? static_cast<int>(lines.size()) - rows : 0;
   for (int i = 0; i < rows && first + i < static_cast<int>(lines.size()); ++i)
-    own.Sub(clientRegion).Text(clientRegion.left, clientRegion.top + i, lines[static_cast<std::size_t>(first + i)], colour, 0,
-                               clientRegion.Width());
+    own.Sub(clientRegion)
+        .Text(clientRegion.left, clientRegion.top + i, lines[static_cast<std::size_t>(first + i)],
+              colour, 0, clientRegion.Width());
 }
 
 bool UIW_TEXT::CursorPosition(int* x, int* y) const {

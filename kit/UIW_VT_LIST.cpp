@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-UIW_VT_LIST::UIW_VT_LIST(int left, int top, int width, int height, COMPARE_FUNCTION compareFunction_,
-                         UIF_FLAGS wnFlags_, UIF_FLAGS woFlags_, UIF_FLAGS woAdvancedFlags_)
+UIW_VT_LIST::UIW_VT_LIST(int left, int top, int width, int height,
+                         COMPARE_FUNCTION compareFunction_, UIF_FLAGS wnFlags_, UIF_FLAGS woFlags_,
+                         UIF_FLAGS woAdvancedFlags_)
     : UIW_WINDOW(left, top, width, height, woFlags_, woAdvancedFlags_),
       wnFlags(wnFlags_),
       compareFunction(compareFunction_) {
@@ -104,8 +105,8 @@ void UIW_VT_LIST::Layout(const UI_REGION& region) {
   firstShown = std::clamp(firstShown, 0, std::max(0, count - visible));
   int row = 0;
   for (UI_WINDOW_OBJECT* child : children) {
-    child->Layout(UI_REGION{clientRegion.left, clientRegion.top + row - firstShown, clientRegion.right,
-                            clientRegion.top + row - firstShown});
+    child->Layout(UI_REGION{clientRegion.left, clientRegion.top + row - firstShown,
+                            clientRegion.right, clientRegion.top + row - firstShown});
     ++row;
   }
 }
@@ -116,13 +117,15 @@ void UIW_VT_LIST::Draw(UI_PAINTER& painter) {
   if (HasFrame()) {
     own.Frame(trueRegion, IsFocused() ? kitColour::FRAME_ACTIVE : kitColour::LIST, false);
     int count = static_cast<int>(children.size());
-    if (firstShown > 0) own.Put(trueRegion.right, trueRegion.top + 1, kitChar::ARROW_UP, kitColour::LIST);
+    if (firstShown > 0)
+      own.Put(trueRegion.right, trueRegion.top + 1, kitChar::ARROW_UP, kitColour::LIST);
     if (firstShown + clientRegion.Height() < count)
       own.Put(trueRegion.right, trueRegion.bottom - 1, kitChar::ARROW_DOWN, kitColour::LIST);
   }
   UI_PAINTER client = own.Sub(clientRegion);
   for (UI_WINDOW_OBJECT* child : children) {
-    if (!child->laidOut || child->trueRegion.top < clientRegion.top || child->trueRegion.top > clientRegion.bottom)
+    if (!child->laidOut || child->trueRegion.top < clientRegion.top ||
+        child->trueRegion.top > clientRegion.bottom)
       continue;
     UI_PAINTER item = client.Sub(child->trueRegion);
     child->Paint(item);
@@ -154,21 +157,26 @@ EVENT_TYPE UIW_VT_LIST::Event(const UI_EVENT& event) {
         // Items are as wide as the list: nothing to scroll, and the focus stays in the list.
         return event.type;
       case KEY_ENTER:
-      case ' ':
-        return current ? current->Press(event) : S_UNKNOWN;
-      default:
-        return S_UNKNOWN;
+      case ' ': return current ? current->Press(event) : S_UNKNOWN;
+      default: return S_UNKNOWN;
     }
   }
   if (event.type == E_MOUSE) {
     const InputEvent& input = event.input;
     int index = CurrentIndex();
-    if (input.action == InputEvent::WHEEL_UP) { MoveTo(index - 3); return event.type; }
-    if (input.action == InputEvent::WHEEL_DOWN) { MoveTo(index + 3); return event.type; }
+    if (input.action == InputEvent::WHEEL_UP) {
+      MoveTo(index - 3);
+      return event.type;
+    }
+    if (input.action == InputEvent::WHEEL_DOWN) {
+      MoveTo(index + 3);
+      return event.type;
+    }
     if (input.action != InputEvent::PRESS) return event.type;
     if (!clientRegion.Contains(input.x, input.y)) {
       // A click on the frame's arrows scrolls a page.
-      if (HasFrame() && input.x == trueRegion.right) MoveTo(input.y <= trueRegion.top + 1 ? index - VisibleItems() : index + VisibleItems());
+      if (HasFrame() && input.x == trueRegion.right)
+        MoveTo(input.y <= trueRegion.top + 1 ? index - VisibleItems() : index + VisibleItems());
       return event.type;
     }
     UI_WINDOW_OBJECT* item = ItemAt(firstShown + input.y - clientRegion.top);

@@ -33,7 +33,11 @@ class UIW_VT_LIST : public UIW_WINDOW {
   void Layout(const UI_REGION& region) override;
   void Draw(UI_PAINTER& painter) override;
   bool IsSelectable() const override { return true; }
-  bool CursorPosition(int* x, int* y) const override { (void)x; (void)y; return false; }
+  bool CursorPosition(int* x, int* y) const override {
+    (void)x;
+    (void)y;
+    return false;
+  }
 
   // The index of the current item, -1 for an empty list; the first item shown.
   int CurrentIndex() const;

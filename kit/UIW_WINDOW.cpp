@@ -6,11 +6,11 @@
 #include <cctype>
 #include <vector>
 
-#include "kit/UI_EVENT_MANAGER.h"
-#include "kit/UI_WINDOW_MANAGER.h"
 #include "kit/UIW_SCROLL_BAR.h"
 #include "kit/UIW_TABLE_RECORD.h"
 #include "kit/UIW_VT_LIST.h"
+#include "kit/UI_EVENT_MANAGER.h"
+#include "kit/UI_WINDOW_MANAGER.h"
 
 UIW_WINDOW::UIW_WINDOW(int left, int top, int width, int height, UIF_FLAGS woFlags_,
                        UIF_FLAGS woAdvancedFlags_)
@@ -126,10 +126,16 @@ UIW_WINDOW* UIW_WINDOW::Subtract(UI_WINDOW_OBJECT* object) {
     current = nullptr;
     auto next = std::next(it);
     for (auto search = next; search != children.end(); ++search)
-      if ((*search)->IsSelectable()) { current = *search; break; }
+      if ((*search)->IsSelectable()) {
+        current = *search;
+        break;
+      }
     if (!current)
       for (auto search = children.begin(); search != it; ++search)
-        if ((*search)->IsSelectable()) { current = *search; break; }
+        if ((*search)->IsSelectable()) {
+          current = *search;
+          break;
+        }
   }
   children.erase(it);
   object->parent = nullptr;
@@ -309,36 +315,25 @@ UI_WINDOW_OBJECT* UIW_WINDOW::FindStringID(const char* name) {
 
 void* UIW_WINDOW::Information(INFO_REQUEST request, void* data, ZIL_OBJECTID objectID) {
   switch (request) {
-    case INFO_FIND_STRING_ID:
-      return data ? FindStringID(static_cast<const char*>(data)) : nullptr;
+    case INFO_FIND_STRING_ID: return data ? FindStringID(static_cast<const char*>(data)) : nullptr;
     case INFO_GET_TEXT:
       if (data) *static_cast<std::string*>(data) = title;
       return const_cast<char*>(title.c_str());
-    case INFO_SET_TEXT:
-      Title(data ? static_cast<const char*>(data) : "");
-      return nullptr;
-    case INFO_INITIALIZE_CLASS:
-      searchID = ID_WINDOW;
-      return nullptr;
-    default:
-      return UI_WINDOW_OBJECT::Information(request, data, objectID);
+    case INFO_SET_TEXT: Title(data ? static_cast<const char*>(data) : ""); return nullptr;
+    case INFO_INITIALIZE_CLASS: searchID = ID_WINDOW; return nullptr;
+    default: return UI_WINDOW_OBJECT::Information(request, data, objectID);
   }
 }
 
 EVENT_TYPE UIW_WINDOW::Event(const UI_EVENT& event) {
   switch (event.type) {
-    case E_KEY:
-      return HandleKey(event);
-    case E_MOUSE:
-      return HandleMouse(event);
+    case E_KEY: return HandleKey(event);
+    case E_MOUSE: return HandleMouse(event);
     case E_RESIZE:
     case EVENT_REDISPLAY:
     case EVENT_CURRENT:
-    case EVENT_NON_CURRENT:
-      Invalidate();
-      return event.type;
-    default:
-      return S_UNKNOWN;
+    case EVENT_NON_CURRENT: Invalidate(); return event.type;
+    default: return S_UNKNOWN;
   }
 }
 
@@ -349,11 +344,14 @@ EVENT_TYPE UIW_WINDOW::HandleKey(const UI_EVENT& event) {
   }
   const InputEvent& input = event.input;
   int key = input.key;
-  if (key == KEY_TAB && !(input.modifiers & MOD_SHIFT)) return MoveCurrent(true) ? event.type : S_UNKNOWN;
+  if (key == KEY_TAB && !(input.modifiers & MOD_SHIFT))
+    return MoveCurrent(true) ? event.type : S_UNKNOWN;
   if (key == KEY_BACKTAB || (key == KEY_TAB && (input.modifiers & MOD_SHIFT)))
     return MoveCurrent(false) ? event.type : S_UNKNOWN;
-  if (key == KEY_DOWN_ARROW || key == KEY_RIGHT_ARROW) return MoveCurrent(true) ? event.type : S_UNKNOWN;
-  if (key == KEY_UP_ARROW || key == KEY_LEFT_ARROW) return MoveCurrent(false) ? event.type : S_UNKNOWN;
+  if (key == KEY_DOWN_ARROW || key == KEY_RIGHT_ARROW)
+    return MoveCurrent(true) ? event.type : S_UNKNOWN;
+  if (key == KEY_UP_ARROW || key == KEY_LEFT_ARROW)
+    return MoveCurrent(false) ? event.type : S_UNKNOWN;
   if ((input.modifiers & MOD_ALT) && key > 0 && key < 256 && std::isalnum(key)) {
     // Alt with the underlined letter presses that button, wherever it stands in the window.
     if (parent) return S_UNKNOWN;
@@ -383,16 +381,20 @@ EVENT_TYPE UIW_WINDOW::HandleMouse(const UI_EVENT& event) {
 }
 
 void UIW_WINDOW::MinimumSize(int* width, int* height) const {
-  int placedWidth = 0, placedHeight = 0, flowWidth = 0, flowHeight = 0, barsWidth = 0, barsHeight = 0;
+  int placedWidth = 0, placedHeight = 0, flowWidth = 0, flowHeight = 0, barsWidth = 0,
+      barsHeight = 0;
   for (const UI_WINDOW_OBJECT* child : children) {
     if (!(child->woFlags & WOF_NON_FIELD_REGION)) {
       placedWidth = std::max(placedWidth, child->relative.left + child->relative.Width());
-      placedHeight = std::max(placedHeight, child->relative.top + std::max(1, child->relative.Height()));
+      placedHeight =
+          std::max(placedHeight, child->relative.top + std::max(1, child->relative.Height()));
       continue;
     }
     if (auto* bar = dynamic_cast<const UIW_SCROLL_BAR*>(child)) {
-      if (bar->sbFlags & SBF_VERTICAL) barsWidth += 1;
-      else if (bar->sbFlags & SBF_HORIZONTAL) barsHeight += 1;
+      if (bar->sbFlags & SBF_VERTICAL)
+        barsWidth += 1;
+      else if (bar->sbFlags & SBF_HORIZONTAL)
+        barsHeight += 1;
       continue;
     }
     int childWidth = child->relative.Width(), childHeight = std::max(1, child->relative.Height());

@@ -36,9 +36,15 @@ class UIW_WINDOW : public UI_WINDOW_OBJECT {
   virtual UIW_WINDOW* Subtract(UI_WINDOW_OBJECT* object);
   // Deletes every child but the support objects.
   virtual void Destroy();
-  UIW_WINDOW& operator+(UI_WINDOW_OBJECT* object) { Add(object); return *this; }
+  UIW_WINDOW& operator+(UI_WINDOW_OBJECT* object) {
+    Add(object);
+    return *this;
+  }
 
-  void Title(const std::string& text) { title = text; Invalidate(); }
+  void Title(const std::string& text) {
+    title = text;
+    Invalidate();
+  }
   const std::string& Title() const { return title; }
 
   void Layout(const UI_REGION& region) override;

@@ -29,8 +29,11 @@ bool UID_MOUSE::Translate(const InputEvent& input, UI_EVENT_MANAGER& eventManage
 }
 
 UI_TIMER_DEVICE::UI_TIMER_DEVICE(DEVICE_STATE state_, int interval_, UIF_FLAGS flags_)
-    : UI_DEVICE(state_), interval(interval_), flags(flags_),
-      next_(std::chrono::steady_clock::now() + std::chrono::milliseconds(interval_ > 0 ? interval_ : 0)) {}
+    : UI_DEVICE(state_),
+      interval(interval_),
+      flags(flags_),
+      next_(std::chrono::steady_clock::now() +
+            std::chrono::milliseconds(interval_ > 0 ? interval_ : 0)) {}
 
 void UI_TIMER_DEVICE::Poll(UI_EVENT_MANAGER&) {
   if (state != D_ON || interval <= 0) return;
@@ -43,6 +46,7 @@ void UI_TIMER_DEVICE::Poll(UI_EVENT_MANAGER&) {
 
 int UI_TIMER_DEVICE::WaitLimit() const {
   if (state != D_ON || interval <= 0) return -1;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next_ - std::chrono::steady_clock::now());
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      next_ - std::chrono::steady_clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }

@@ -46,9 +46,9 @@ constexpr EVENT_TYPE ZIL_DLG_BASE = -2999;
 constexpr int Q_BEGIN = 0;
 constexpr int Q_END = 2;
 // UI_EVENT_MANAGER::Get flags.
-constexpr int Q_NORMAL = 0;      // wait until an event comes
-constexpr int Q_NO_BLOCK = 0x10; // poll the devices once, then answer -1 when none came
-constexpr int Q_NO_POLL = 0x20;  // take only what is queued
+constexpr int Q_NORMAL = 0;       // wait until an event comes
+constexpr int Q_NO_BLOCK = 0x10;  // poll the devices once, then answer -1 when none came
+constexpr int Q_NO_POLL = 0x20;   // take only what is queued
 
 // Window-object flags (woFlags).
 constexpr UIF_FLAGS WOF_NO_FLAGS = 0x0000;
@@ -68,17 +68,18 @@ constexpr UIF_FLAGS WOAF_NON_CURRENT = 0x0002;  // never becomes the current obj
 constexpr UIF_FLAGS WOAF_MODAL = 0x0010;        // a window that keeps the front until answered
 
 // Information requests.
-constexpr INFO_REQUEST INFO_FIND_STRING_ID = 2;  // data: const char* name; answers the object or NULL
-constexpr INFO_REQUEST INFO_CHANGED = 6;         // content changed: lay out and draw again
-constexpr INFO_REQUEST INFO_GET_STATUS = 7;      // data: UIF_FLAGS* receives the status word
-constexpr INFO_REQUEST INFO_SET_STATUS = 8;      // data: const UIF_FLAGS*; bits are set
-constexpr INFO_REQUEST INFO_CLEAR_STATUS = 9;    // data: const UIF_FLAGS*; bits are cleared
+constexpr INFO_REQUEST INFO_FIND_STRING_ID =
+    2;                                         // data: const char* name; answers the object or NULL
+constexpr INFO_REQUEST INFO_CHANGED = 6;       // content changed: lay out and draw again
+constexpr INFO_REQUEST INFO_GET_STATUS = 7;    // data: UIF_FLAGS* receives the status word
+constexpr INFO_REQUEST INFO_SET_STATUS = 8;    // data: const UIF_FLAGS*; bits are set
+constexpr INFO_REQUEST INFO_CLEAR_STATUS = 9;  // data: const UIF_FLAGS*; bits are cleared
 // INFO_GET_TEXT: data, when not NULL, is a std::string* that receives the text; the answer is
 // the text as a const char*, valid until the object's text changes.
 constexpr INFO_REQUEST INFO_GET_TEXT = 11;
-constexpr INFO_REQUEST INFO_SET_TEXT = 12;       // data: const char* text (NULL: empty)
-constexpr INFO_REQUEST INFO_GET_VALUE = 13;      // data: EVENT_TYPE* receives a button's value
-constexpr INFO_REQUEST INFO_SET_VALUE = 14;      // data: const EVENT_TYPE*
+constexpr INFO_REQUEST INFO_SET_TEXT = 12;   // data: const char* text (NULL: empty)
+constexpr INFO_REQUEST INFO_GET_VALUE = 13;  // data: EVENT_TYPE* receives a button's value
+constexpr INFO_REQUEST INFO_SET_VALUE = 14;  // data: const EVENT_TYPE*
 constexpr INFO_REQUEST INFO_INITIALIZE_CLASS = 200;
 
 // Status word bits (INFO_GET_STATUS and friends).

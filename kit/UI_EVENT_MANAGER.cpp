@@ -18,8 +18,10 @@ UI_EVENT_MANAGER::~UI_EVENT_MANAGER() {
 
 bool UI_EVENT_MANAGER::Put(const UI_EVENT& event, int flags) {
   if (queue_.size() >= capacity_) return false;
-  if (flags == Q_BEGIN) queue_.push_front(event);
-  else queue_.push_back(event);
+  if (flags == Q_BEGIN)
+    queue_.push_front(event);
+  else
+    queue_.push_back(event);
   return true;
 }
 

@@ -31,7 +31,10 @@ class UI_EVENT_MANAGER {
   // The event manager owns the devices it is given; NULL is ignored.
   void Add(UI_DEVICE* device);
   void Subtract(UI_DEVICE* device);
-  UI_EVENT_MANAGER& operator+(UI_DEVICE* device) { Add(device); return *this; }
+  UI_EVENT_MANAGER& operator+(UI_DEVICE* device) {
+    Add(device);
+    return *this;
+  }
 
   std::size_t Count() const { return queue_.size(); }
   std::size_t Capacity() const { return capacity_; }

@@ -45,7 +45,7 @@ constexpr std::uint8_t BUTTON_CURRENT = 0x1F;
 constexpr std::uint8_t BUTTON_CURRENT_HOTKEY = 0x1E;
 constexpr std::uint8_t BUTTON_DOWN = 0x0F;
 constexpr std::uint8_t LIST = 0x70;
-constexpr std::uint8_t LIST_CURRENT = 0x1F;     // the current item of the focused list
+constexpr std::uint8_t LIST_CURRENT = 0x1F;  // the current item of the focused list
 // The current item of a list without focus: grey on dark grey, apart from the focused row
 // and from the cyan header in colour, and plain beside the bold focused row and the reversed
 // list on a monochrome terminal.
@@ -61,8 +61,7 @@ constexpr unsigned char SINGLE_H = 0xC4, SINGLE_V = 0xB3, SINGLE_TL = 0xDA, SING
                         SINGLE_BL = 0xC0, SINGLE_BR = 0xD9;
 constexpr unsigned char DOUBLE_H = 0xCD, DOUBLE_V = 0xBA, DOUBLE_TL = 0xC9, DOUBLE_TR = 0xBB,
                         DOUBLE_BL = 0xC8, DOUBLE_BR = 0xBC;
-constexpr unsigned char ARROW_UP = 0x18, ARROW_DOWN = 0x19, ARROW_RIGHT = 0x1A,
-                        ARROW_LEFT = 0x1B;
+constexpr unsigned char ARROW_UP = 0x18, ARROW_DOWN = 0x19, ARROW_RIGHT = 0x1A, ARROW_LEFT = 0x1B;
 constexpr unsigned char SHADE_LIGHT = 0xB0, SHADE_MEDIUM = 0xB1, BLOCK = 0xDB;
 }  // namespace kitChar
 

@@ -323,7 +323,8 @@ std::vector<std::string> UI_STORAGE::SearchDirectories(const std::string& fileNa
       if (end == std::string::npos) end = list.size();
       std::string directory = list.substr(start, end - start);
       // A directory listed twice is searched once.
-      bool listed = std::find(directories.begin(), directories.end(), directory) != directories.end();
+      bool listed =
+          std::find(directories.begin(), directories.end(), directory) != directories.end();
       if (end > start && !listed) directories.push_back(directory);
       start = end + 1;
     }

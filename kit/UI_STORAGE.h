@@ -10,9 +10,9 @@
 //               u32 data length, the data's bytes; nothing after the last entry
 // Entry names are unique and matched without regard to case. A file whose header, length,
 // checksum or entries are not exactly so is refused as a whole: a window built from altered
-// bytes could lack what the program needs of it, or hold values nobody chose. A window's data starts with its
-// class identifier (u16) followed by what its Store writes. Each class writes its base's data
-// first, then its own (strings are u16 length + bytes):
+// bytes could lack what the program needs of it, or hold values nobody chose. A window's data
+// starts with its class identifier (u16) followed by what its Store writes. Each class writes its
+// base's data first, then its own (strings are u16 length + bytes):
 //   UI_WINDOW_OBJECT  i32 left, top, width, height; u16 woFlags, woAdvancedFlags, numberID;
 //                     string stringID; i16 font; string user function name ("" for none)
 //   UIW_WINDOW        string title; u16 child count; per child u16 class identifier + data
@@ -58,7 +58,10 @@ class UI_STORAGE_OBJECT {
   bool failed() const { return failed_; }
   bool atEnd() const { return position_ >= bytes_.size(); }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-  void rewind() { position_ = 0; failed_ = false; }
+  void rewind() {
+    position_ = 0;
+    failed_ = false;
+  }
 
  private:
   bool take(std::size_t count, std::uint64_t* value);

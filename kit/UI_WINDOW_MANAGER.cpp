@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "kit/UIW_WINDOW.h"
 #include "kit/UI_CONSOLE_REPORT.h"
 #include "kit/UI_EVENT_MANAGER.h"
-#include "kit/UIW_WINDOW.h"
 
 int UI_WINDOW_MANAGER::containDrawFailures = 0;
 
@@ -63,10 +63,12 @@ void UI_WINDOW_MANAGER::Subtract(UI_WINDOW_OBJECT* window) {
 
 void UI_WINDOW_MANAGER::Center(UI_WINDOW_OBJECT* window) {
   if (!window) return;
-  if (std::find(centred_.begin(), centred_.end(), window) == centred_.end()) centred_.push_back(window);
+  if (std::find(centred_.begin(), centred_.end(), window) == centred_.end())
+    centred_.push_back(window);
   // The size stays as it was made: a screen that grows again shows all of the window.
   int width = window->relative.Width(), height = window->relative.Height();
-  int screenWidth = display ? display->width() : 80, screenHeight = display ? display->height() : 25;
+  int screenWidth = display ? display->width() : 80,
+      screenHeight = display ? display->height() : 25;
   window->relative = UI_REGION::FromSize(std::max(0, (screenWidth - width) / 2),
                                          std::max(0, (screenHeight - height) / 2), width, height);
   if (Contains(window)) {
@@ -76,7 +78,8 @@ void UI_WINDOW_MANAGER::Center(UI_WINDOW_OBJECT* window) {
 }
 
 UI_REGION UI_WINDOW_MANAGER::RegionFor(const UI_WINDOW_OBJECT* window) const {
-  int screenWidth = display ? display->width() : 80, screenHeight = display ? display->height() : 25;
+  int screenWidth = display ? display->width() : 80,
+      screenHeight = display ? display->height() : 25;
   if (window == mainWindow) return UI_REGION::FromSize(0, 0, screenWidth, screenHeight);
   int width = std::min(window->relative.Width(), screenWidth);
   int height = std::min(window->relative.Height(), screenHeight);
@@ -107,8 +110,10 @@ void UI_WINDOW_MANAGER::LayoutWindow(UI_WINDOW_OBJECT* window) {
   UI_REGION before = window->trueRegion;
   bool wasLaidOut = window->laidOut;
   window->Layout(RegionFor(window));
-  if (wasLaidOut && before != window->trueRegion) Invalidate();
-  else Invalidate(window);
+  if (wasLaidOut && before != window->trueRegion)
+    Invalidate();
+  else
+    Invalidate(window);
 }
 
 UI_WINDOW_OBJECT* UI_WINDOW_MANAGER::WindowAt(int x, int y) const {
@@ -132,22 +137,18 @@ EVENT_TYPE UI_WINDOW_MANAGER::Close(UI_WINDOW_OBJECT* window) {
 
 EVENT_TYPE UI_WINDOW_MANAGER::Event(const UI_EVENT& event) {
   switch (event.type) {
-    case EVENT_EXIT:
-      return EVENT_EXIT;
-    case EVENT_NO_WINDOW:
-      return EVENT_NO_WINDOW;
+    case EVENT_EXIT: return EVENT_EXIT;
+    case EVENT_NO_WINDOW: return EVENT_NO_WINDOW;
     case E_EXIT_REQUEST:
       // The exit function decides, whichever window is in front.
       if (!exitFunction) return EVENT_EXIT;
       return exitFunction(display, eventManager, this);
-    default:
-      break;
+    default: break;
   }
   if (windows.empty()) return EVENT_NO_WINDOW;
   if ((event.type == E_KEY || event.type == E_MOUSE) && ScreenTooSmall()) return event.type;
   switch (event.type) {
-    case EVENT_CLOSE:
-      return Close(First());
+    case EVENT_CLOSE: return Close(First());
     case E_RESIZE:
       for (UI_WINDOW_OBJECT* window : windows) {
         LayoutWindow(window);
@@ -155,12 +156,9 @@ EVENT_TYPE UI_WINDOW_MANAGER::Event(const UI_EVENT& event) {
       }
       Refresh(true);
       return event.type;
-    case E_KEY:
-      return HandleKey(event);
-    case E_MOUSE:
-      return HandleMouse(event);
-    default:
-      return First()->Event(event);
+    case E_KEY: return HandleKey(event);
+    case E_MOUSE: return HandleMouse(event);
+    default: return First()->Event(event);
   }
 }
 
@@ -208,7 +206,8 @@ EVENT_TYPE UI_WINDOW_MANAGER::HandleMouse(const UI_EVENT& event) {
 void UI_WINDOW_MANAGER::PlaceCursor() {
   int x = 0, y = 0;
   bool visible = false;
-  if (UI_WINDOW_OBJECT* front = First()) visible = !front->drawFailed && front->CursorPosition(&x, &y);
+  if (UI_WINDOW_OBJECT* front = First())
+    visible = !front->drawFailed && front->CursorPosition(&x, &y);
   if (visible != cursorVisible_ || (visible && (x != cursorX_ || y != cursorY_))) {
     cursorVisible_ = visible;
     cursorX_ = x;
@@ -223,8 +222,9 @@ void UI_WINDOW_MANAGER::ShowScreenTooSmall() {
   MinimumScreen(&width, &height);
   CellGrid& grid = display->grid;
   grid.fill(0, 0, grid.width(), grid.height(), Cell{' ', 0x07, ATTR_NONE});
-  std::string line = "The screen must be at least " + std::to_string(width) + "x" + std::to_string(height) +
-                     "; it is " + std::to_string(grid.width()) + "x" + std::to_string(grid.height()) + ".";
+  std::string line = "The screen must be at least " + std::to_string(width) + "x" +
+                     std::to_string(height) + "; it is " + std::to_string(grid.width()) + "x" +
+                     std::to_string(grid.height()) + ".";
   grid.put(0, 0, line, 0x07);
   cursorVisible_ = false;
   display->setCursor(0, 0, false);

@@ -18,7 +18,10 @@ class UI_WINDOW_MANAGER {
 
   // Shows the window in front (a window already shown comes to the front); NULL is ignored.
   void Add(UI_WINDOW_OBJECT* window);
-  UI_WINDOW_MANAGER& operator+(UI_WINDOW_OBJECT* window) { Add(window); return *this; }
+  UI_WINDOW_MANAGER& operator+(UI_WINDOW_OBJECT* window) {
+    Add(window);
+    return *this;
+  }
   // Removes the window from the screen without deleting it.
   void Subtract(UI_WINDOW_OBJECT* window);
   // Centres the window on the screen; it stays centred when the screen changes size.
@@ -66,8 +69,8 @@ class UI_WINDOW_MANAGER {
   // being dragged): it gets the moves and the release wherever the pointer goes.
   UI_WINDOW_OBJECT* mouseCapture = nullptr;
   std::list<UI_WINDOW_OBJECT*> windows;  // front first
-  bool dirty = true;     // something waits to be drawn
-  bool dirtyAll = true;  // the whole screen
+  bool dirty = true;                     // something waits to be drawn
+  bool dirtyAll = true;                  // the whole screen
   // Full redraws done, for tests that check that a change draws only its own object.
   long long redraws = 0;
   // Above 0 while an error report is shown: a window whose drawing throws is then drawn as

@@ -6,8 +6,6 @@
 
 #include <map>
 
-#include "kit/UI_EVENT_MANAGER.h"
-#include "kit/UI_WINDOW_MANAGER.h"
 #include "kit/UIW_BUTTON.h"
 #include "kit/UIW_DATE.h"
 #include "kit/UIW_INTEGER.h"
@@ -20,6 +18,8 @@
 #include "kit/UIW_TEXT.h"
 #include "kit/UIW_VT_LIST.h"
 #include "kit/UIW_WINDOW.h"
+#include "kit/UI_EVENT_MANAGER.h"
+#include "kit/UI_WINDOW_MANAGER.h"
 
 UI_DISPLAY* UI_WINDOW_OBJECT::display = nullptr;
 UI_EVENT_MANAGER* UI_WINDOW_OBJECT::eventManager = nullptr;
@@ -81,13 +81,9 @@ UI_WINDOW_OBJECT::~UI_WINDOW_OBJECT() {
 EVENT_TYPE UI_WINDOW_OBJECT::Event(const UI_EVENT& event) {
   switch (event.type) {
     case E_KEY:
-    case E_MOUSE:
-      return S_UNKNOWN;
-    case EVENT_REDISPLAY:
-      Invalidate();
-      return event.type;
-    default:
-      return event.type;
+    case E_MOUSE: return S_UNKNOWN;
+    case EVENT_REDISPLAY: Invalidate(); return event.type;
+    default: return event.type;
   }
 }
 
@@ -113,11 +109,8 @@ void* UI_WINDOW_OBJECT::Information(INFO_REQUEST request, void* data, ZIL_OBJECT
       if (data) woStatus = static_cast<UIF_FLAGS>(woStatus & ~*static_cast<const UIF_FLAGS*>(data));
       Invalidate();
       return &woStatus;
-    case INFO_INITIALIZE_CLASS:
-      searchID = ID_WINDOW_OBJECT;
-      return nullptr;
-    default:
-      return nullptr;
+    case INFO_INITIALIZE_CLASS: searchID = ID_WINDOW_OBJECT; return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -139,7 +132,8 @@ void UI_WINDOW_OBJECT::Load(const char*, UI_STORAGE*, UI_STORAGE_OBJECT* object,
   // Sizes beyond any screen come only from a damaged file; keep them sane.
   auto clampSize = [](std::int32_t v) { return v < 0 ? 0 : (v > 10000 ? 10000 : v); };
   auto clampPos = [](std::int32_t v) { return v < -10000 ? -10000 : (v > 10000 ? 10000 : v); };
-  relative = UI_REGION::FromSize(clampPos(left), clampPos(top), clampSize(width), clampSize(height));
+  relative =
+      UI_REGION::FromSize(clampPos(left), clampPos(top), clampSize(width), clampSize(height));
   font = storedFont;
   userFunction = userFunctionName.empty() ? nullptr : FindUserFunction(userFunctionName, userTable);
 }
@@ -200,8 +194,10 @@ UI_WINDOW_OBJECT* UI_WINDOW_OBJECT::NewFromStorage(ZIL_OBJECTID id, UI_STORAGE* 
 }
 
 void UI_WINDOW_OBJECT::RegisterClass(ZIL_OBJECTID id, UI_NEW_FUNCTION newFunction) {
-  if (newFunction) classRegistry()[id] = newFunction;
-  else classRegistry().erase(id);
+  if (newFunction)
+    classRegistry()[id] = newFunction;
+  else
+    classRegistry().erase(id);
 }
 
 UI_NEW_FUNCTION UI_WINDOW_OBJECT::FindClass(ZIL_OBJECTID id, const UI_ITEM* objectTable) {
@@ -212,18 +208,22 @@ UI_NEW_FUNCTION UI_WINDOW_OBJECT::FindClass(ZIL_OBJECTID id, const UI_ITEM* obje
 }
 
 void UI_WINDOW_OBJECT::RegisterUserFunction(const std::string& name, USER_FUNCTION function) {
-  if (function) userRegistry()[name] = function;
-  else userRegistry().erase(name);
+  if (function)
+    userRegistry()[name] = function;
+  else
+    userRegistry().erase(name);
 }
 
-USER_FUNCTION UI_WINDOW_OBJECT::FindUserFunction(const std::string& name, const UI_ITEM* userTable) {
+USER_FUNCTION UI_WINDOW_OBJECT::FindUserFunction(const std::string& name,
+                                                 const UI_ITEM* userTable) {
   for (const UI_ITEM* item = userTable; item && item->value != ID_END; ++item)
     if (item->text && name == item->text && item->userFunction) return item->userFunction;
   auto it = userRegistry().find(name);
   return it == userRegistry().end() ? nullptr : it->second;
 }
 
-std::string UI_WINDOW_OBJECT::FindUserFunctionName(USER_FUNCTION function, const UI_ITEM* userTable) {
+std::string UI_WINDOW_OBJECT::FindUserFunctionName(USER_FUNCTION function,
+                                                   const UI_ITEM* userTable) {
   for (const UI_ITEM* item = userTable; item && item->value != ID_END; ++item)
     if (item->userFunction == function && item->text) return item->text;
   for (const auto& [name, registered] : userRegistry())
@@ -260,7 +260,8 @@ bool UI_WINDOW_OBJECT::IsOnScreen() const {
   const UI_WINDOW_OBJECT* object = this;
   while (true) {
     // A table's row template is drawn by its table, once per row; changing it shows nothing.
-    if (dynamic_cast<const UIW_TABLE_RECORD*>(object) && dynamic_cast<const UIW_TABLE*>(object->parent))
+    if (dynamic_cast<const UIW_TABLE_RECORD*>(object) &&
+        dynamic_cast<const UIW_TABLE*>(object->parent))
       return false;
     if (!object->parent) break;
     object = object->parent;
@@ -293,7 +294,8 @@ void UI_WINDOW_OBJECT::RedrawNow() {
   }
   UI_REGION clip = trueRegion;
   for (UI_WINDOW_OBJECT* ancestor = parent; ancestor; ancestor = ancestor->parent) {
-    if (auto* window = dynamic_cast<UIW_WINDOW*>(ancestor)) clip = clip.Intersect(window->clientRegion);
+    if (auto* window = dynamic_cast<UIW_WINDOW*>(ancestor))
+      clip = clip.Intersect(window->clientRegion);
   }
   UI_PAINTER painter(display->grid, clip);
   Paint(painter);

@@ -15,8 +15,7 @@ class UI_ERROR_SYSTEM;
 struct UI_ITEM;
 
 using UI_NEW_FUNCTION = UI_WINDOW_OBJECT* (*)(const char* name, UI_STORAGE* file,
-                                              UI_STORAGE_OBJECT* object,
-                                              const UI_ITEM* objectTable,
+                                              UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
                                               const UI_ITEM* userTable);
 
 // A row of an object table (class identifier -> New) or of a user table (name -> user
@@ -68,7 +67,8 @@ class UI_WINDOW_OBJECT {
   // The object (this one or one below it, at any depth) whose string ID is the name, in any
   // case; NULL when none. Information with INFO_FIND_STRING_ID, without the casts.
   UI_WINDOW_OBJECT* Get(const char* stringID) {
-    return static_cast<UI_WINDOW_OBJECT*>(Information(INFO_FIND_STRING_ID, const_cast<char*>(stringID)));
+    return static_cast<UI_WINDOW_OBJECT*>(
+        Information(INFO_FIND_STRING_ID, const_cast<char*>(stringID)));
   }
   virtual UI_NEW_FUNCTION NewFunction() { return nullptr; }
 
@@ -87,8 +87,8 @@ class UI_WINDOW_OBJECT {
   // Builds the child whose class identifier is id from the storage object (its data follows
   // the identifier); the object table given is searched first, then the kit's registry.
   static UI_WINDOW_OBJECT* NewFromStorage(ZIL_OBJECTID id, UI_STORAGE* file,
-                                          UI_STORAGE_OBJECT* object,
-                                          const UI_ITEM* objectTable, const UI_ITEM* userTable);
+                                          UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
+                                          const UI_ITEM* userTable);
   // The registry of classes that storage can build, and of user functions by name.
   static void RegisterClass(ZIL_OBJECTID id, UI_NEW_FUNCTION newFunction);
   static UI_NEW_FUNCTION FindClass(ZIL_OBJECTID id, const UI_ITEM* objectTable = nullptr);

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "kit/KitLanguage.h"
+#include "kit/UIW_BUTTON.h"
 #include "kit/UI_EVENT_MANAGER.h"
 #include "kit/UI_WINDOW_MANAGER.h"
-#include "kit/UIW_BUTTON.h"
 
 namespace {
 
@@ -81,7 +81,8 @@ ZAF_MESSAGE_WINDOW::ZAF_MESSAGE_WINDOW(const char* title_, const char* icon_, UI
   int iconWidth = iconText(icon).empty() ? 0 : 5;
   lines = wrapLines(lines, static_cast<std::size_t>(MAX_CLIENT_WIDTH - 2 - iconWidth));
   int textWidth = 0;
-  for (const std::string& line : lines) textWidth = std::max(textWidth, static_cast<int>(line.size()));
+  for (const std::string& line : lines)
+    textWidth = std::max(textWidth, static_cast<int>(line.size()));
   std::vector<int> bits;
   int buttonsWidth = -BUTTON_GAP;
   for (int bit = 0; bit < 4; ++bit) {
@@ -90,7 +91,8 @@ ZAF_MESSAGE_WINDOW::ZAF_MESSAGE_WINDOW(const char* title_, const char* icon_, UI
     buttonsWidth += buttonWidth(buttonLabel(bit)) + BUTTON_GAP;
   }
   buttonsWidth = std::max(buttonsWidth, 0);
-  int clientWidth = std::max({iconWidth + textWidth + 2, buttonsWidth + 2, static_cast<int>(title.size()) + 4});
+  int clientWidth =
+      std::max({iconWidth + textWidth + 2, buttonsWidth + 2, static_cast<int>(title.size()) + 4});
   clientWidth = std::min(clientWidth, MAX_CLIENT_WIDTH);
   int clientHeight = static_cast<int>(lines.size()) + 3;
   relative = UI_REGION::FromSize(0, 0, clientWidth + 2, clientHeight + 2);
@@ -99,9 +101,9 @@ ZAF_MESSAGE_WINDOW::ZAF_MESSAGE_WINDOW(const char* title_, const char* icon_, UI
   for (int bit : bits) {
     const std::string& label = buttonLabel(bit);
     int width = buttonWidth(label);
-    auto* button = new UIW_BUTTON(x, clientHeight - 1, width, label.c_str(),
-                                  BTF_NO_TOGGLE | BTF_SEND_MESSAGE, WOF_JUSTIFY_CENTER, nullptr,
-                                  ZIL_DLG_BASE + bit);
+    auto* button =
+        new UIW_BUTTON(x, clientHeight - 1, width, label.c_str(), BTF_NO_TOGGLE | BTF_SEND_MESSAGE,
+                       WOF_JUSTIFY_CENTER, nullptr, ZIL_DLG_BASE + bit);
     Add(button);
     if (defaultMask & (1u << bit)) defaultButton = button;
     x += width + BUTTON_GAP;

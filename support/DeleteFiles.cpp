@@ -8,12 +8,12 @@
 #include "support/OsCalls.h"
 
 void deleteFiles(const char* directory, const char* pattern) {
-    if (pattern == nullptr) return;
-    std::string prefix = directory == nullptr ? "" : directory;
-    if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += '/';
-    FileBuffer buffer;
-    for (bool none = buffer.findFirst(prefix + pattern); !none; none = buffer.findNext()) {
-        // A file that cannot be removed (a read-only one) stays; the loop goes on.
-        osDelete((prefix + buffer.name()).c_str());
-    }
+  if (pattern == nullptr) return;
+  std::string prefix = directory == nullptr ? "" : directory;
+  if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += '/';
+  FileBuffer buffer;
+  for (bool none = buffer.findFirst(prefix + pattern); !none; none = buffer.findNext()) {
+    // A file that cannot be removed (a read-only one) stays; the loop goes on.
+    osDelete((prefix + buffer.name()).c_str());
+  }
 }

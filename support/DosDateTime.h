@@ -8,8 +8,8 @@
 // Date word: bits 0-4 day, 5-8 month, 9-15 years since 1980.
 // Time word: bits 0-4 seconds divided by two, 5-10 minutes, 11-15 hours.
 struct DosDateTime {
-    std::uint16_t date = 0;
-    std::uint16_t time = 0;
+  std::uint16_t date = 0;
+  std::uint16_t time = 0;
 };
 
 // The words of a moment, in the local time zone. DOS cannot show an odd second (it is

@@ -22,16 +22,16 @@ constexpr std::uint32_t specialBits =
     FileBuffer::hiddenBit | FileBuffer::systemBit | FileBuffer::directoryBit;
 
 std::uint32_t attributesOf(const std::string& name, const struct stat& status) {
-    std::uint32_t attributes = 0;
-    if (S_ISDIR(status.st_mode))
-        attributes |= FileBuffer::directoryBit;
-    else if (S_ISREG(status.st_mode))
-        attributes |= FileBuffer::archiveBit;
-    else
-        attributes |= FileBuffer::systemBit;
-    if (!name.empty() && name.front() == '.') attributes |= FileBuffer::hiddenBit;
-    if ((status.st_mode & S_IWUSR) == 0) attributes |= FileBuffer::readOnlyBit;
-    return attributes;
+  std::uint32_t attributes = 0;
+  if (S_ISDIR(status.st_mode))
+    attributes |= FileBuffer::directoryBit;
+  else if (S_ISREG(status.st_mode))
+    attributes |= FileBuffer::archiveBit;
+  else
+    attributes |= FileBuffer::systemBit;
+  if (!name.empty() && name.front() == '.') attributes |= FileBuffer::hiddenBit;
+  if ((status.st_mode & S_IWUSR) == 0) attributes |= FileBuffer::readOnlyBit;
+  return attributes;
 }
 
 }  // namespace
@@ -39,97 +39,97 @@ std::uint32_t attributesOf(const std::string& name, const struct stat& status) {
 FileBuffer::FileBuffer() : handle(0), searchCount(1), mask(0x21), valid(0) {}
 
 FileBuffer::~FileBuffer() {
-    if (handle != 0) osFindClose(handle);
+  if (handle != 0) osFindClose(handle);
 }
 
 bool FileBuffer::findFirst(const char* pattern) {
-    findRecord = FindRecord{};
-    findRecord.mask = mask;
-    valid = 0;
-    if (pattern == nullptr) return true;
+  findRecord = FindRecord{};
+  findRecord.mask = mask;
+  valid = 0;
+  if (pattern == nullptr) return true;
 
-    std::string normal = pattern;
-    std::replace(normal.begin(), normal.end(), '\\', '/');
-    std::size_t slash = normal.rfind('/');
-    std::string directoryPart = slash == std::string::npos ? "" : normal.substr(0, slash + 1);
-    std::string namePattern = slash == std::string::npos ? normal : normal.substr(slash + 1);
-    if (namePattern.empty()) return true;
+  std::string normal = pattern;
+  std::replace(normal.begin(), normal.end(), '\\', '/');
+  std::size_t slash = normal.rfind('/');
+  std::string directoryPart = slash == std::string::npos ? "" : normal.substr(0, slash + 1);
+  std::string namePattern = slash == std::string::npos ? normal : normal.substr(slash + 1);
+  if (namePattern.empty()) return true;
 
-    findRecord.directory = resolvePath(directoryPart);
-    const std::string& directory = findRecord.directory;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.empty() ? "." : directory.c_str()),
-                                            ::closedir);
-    if (!dir) return true;
-    while (dirent* entry = ::readdir(dir.get())) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        if (wildcardMatch(namePattern, entry->d_name)) findRecord.names.emplace_back(entry->d_name);
-    }
-    return takeNextEntry();
+  findRecord.directory = resolvePath(directoryPart);
+  const std::string& directory = findRecord.directory;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.empty() ? "." : directory.c_str()),
+                                          ::closedir);
+  if (!dir) return true;
+  while (dirent* entry = ::readdir(dir.get())) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    if (wildcardMatch(namePattern, entry->d_name)) findRecord.names.emplace_back(entry->d_name);
+  }
+  return takeNextEntry();
 }
 
 bool FileBuffer::findNext() { return takeNextEntry(); }
 
 bool FileBuffer::takeNextEntry() {
-    while (findRecord.next < findRecord.names.size()) {
-        const std::string& entryName = findRecord.names[findRecord.next++];
-        struct stat status;
-        std::string path = findRecord.directory + entryName;
-        if (::stat(path.c_str(), &status) != 0 && ::lstat(path.c_str(), &status) != 0) continue;
-        std::uint32_t entryAttributes = attributesOf(entryName, status);
-        if ((entryAttributes & specialBits & ~findRecord.mask) != 0) continue;
+  while (findRecord.next < findRecord.names.size()) {
+    const std::string& entryName = findRecord.names[findRecord.next++];
+    struct stat status;
+    std::string path = findRecord.directory + entryName;
+    if (::stat(path.c_str(), &status) != 0 && ::lstat(path.c_str(), &status) != 0) continue;
+    std::uint32_t entryAttributes = attributesOf(entryName, status);
+    if ((entryAttributes & specialBits & ~findRecord.mask) != 0) continue;
 
-        DosDateTime words = toDosDateTime(status.st_mtime);
-        image.attributes = entryAttributes;
-        image.writeTime = words.time;
-        image.writeDate = words.date;
-        image.size = status.st_size > static_cast<off_t>(std::numeric_limits<std::uint32_t>::max())
-                         ? std::numeric_limits<std::uint32_t>::max()
-                         : static_cast<std::uint32_t>(status.st_size);
-        std::size_t length = std::min(entryName.size(), sizeof image.name - 1);
-        std::memcpy(image.name, entryName.data(), length);
-        image.name[length] = '\0';
-        valid = 1;
-        return false;
-    }
-    valid = 0;
-    return true;
+    DosDateTime words = toDosDateTime(status.st_mtime);
+    image.attributes = entryAttributes;
+    image.writeTime = words.time;
+    image.writeDate = words.date;
+    image.size = status.st_size > static_cast<off_t>(std::numeric_limits<std::uint32_t>::max())
+                     ? std::numeric_limits<std::uint32_t>::max()
+                     : static_cast<std::uint32_t>(status.st_size);
+    std::size_t length = std::min(entryName.size(), sizeof image.name - 1);
+    std::memcpy(image.name, entryName.data(), length);
+    image.name[length] = '\0';
+    valid = 1;
+    return false;
+  }
+  valid = 0;
+  return true;
 }
 
 const char* FileBuffer::name() const {
-    if (!valid) throw FileBufferError("Attempt to read name from invalid file buffer.");
-    return image.name;
+  if (!valid) throw FileBufferError("Attempt to read name from invalid file buffer.");
+  return image.name;
 }
 
 std::uint32_t FileBuffer::size() const {
-    if (!valid) throw FileBufferError("Attempt to read size from invalid file buffer.");
-    return image.size;
+  if (!valid) throw FileBufferError("Attempt to read size from invalid file buffer.");
+  return image.size;
 }
 
 std::uint32_t FileBuffer::attributes() const {
-    if (!valid) throw FileBufferError("Attempt to read attribute from invalid file buffer.");
-    return image.attributes;
+  if (!valid) throw FileBufferError("Attempt to read attribute from invalid file buffer.");
+  return image.attributes;
 }
 
 bool FileBuffer::isDirectory() const {
-    if (!valid) throw FileBufferError("Attempt to read attribute from invalid file buffer.");
-    return (image.attributes & directoryBit) != 0;
+  if (!valid) throw FileBufferError("Attempt to read attribute from invalid file buffer.");
+  return (image.attributes & directoryBit) != 0;
 }
 
 Date FileBuffer::date() const {
-    if (!valid) throw FileBufferError("Attempt to read date from invalid file buffer.");
-    return Date(dosDay(image.writeDate), dosMonth(image.writeDate), dosYear(image.writeDate));
+  if (!valid) throw FileBufferError("Attempt to read date from invalid file buffer.");
+  return Date(dosDay(image.writeDate), dosMonth(image.writeDate), dosYear(image.writeDate));
 }
 
 Time FileBuffer::time() const {
-    if (!valid) throw FileBufferError("Attempt to read time from invalid file buffer.");
-    return Time(date(), dosHour(image.writeTime), dosMinute(image.writeTime),
-                dosSecond(image.writeTime));
+  if (!valid) throw FileBufferError("Attempt to read time from invalid file buffer.");
+  return Time(date(), dosHour(image.writeTime), dosMinute(image.writeTime),
+              dosSecond(image.writeTime));
 }
 
 void FileBuffer::includeReadOnly(bool include) {
-    mask = include ? (mask | readOnlyBit) : (mask & ~readOnlyBit);
+  mask = include ? (mask | readOnlyBit) : (mask & ~readOnlyBit);
 }
 
 void FileBuffer::includeDirectories(bool include) {
-    mask = include ? (mask | directoryBit) : (mask & ~directoryBit);
+  mask = include ? (mask | directoryBit) : (mask & ~directoryBit);
 }

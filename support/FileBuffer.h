@@ -27,65 +27,65 @@
 // time are read when findFirst or findNext reaches it (an entry gone meanwhile is
 // skipped). A size beyond 32 bits shows as 4294967295.
 class FileBuffer {
-public:
-    FileBuffer();
-    ~FileBuffer();
-    FileBuffer(const FileBuffer&) = delete;
-    FileBuffer& operator=(const FileBuffer&) = delete;
+ public:
+  FileBuffer();
+  ~FileBuffer();
+  FileBuffer(const FileBuffer&) = delete;
+  FileBuffer& operator=(const FileBuffer&) = delete;
 
-    bool findFirst(const char* pattern);
-    bool findFirst(const std::string& pattern) { return findFirst(pattern.c_str()); }
-    bool findNext();
+  bool findFirst(const char* pattern);
+  bool findFirst(const std::string& pattern) { return findFirst(pattern.c_str()); }
+  bool findNext();
 
-    bool isValid() const { return valid != 0; }
-    const char* name() const;
-    std::uint32_t size() const;
-    std::uint32_t attributes() const;
-    bool isDirectory() const;
-    Date date() const;
-    Time time() const;
+  bool isValid() const { return valid != 0; }
+  const char* name() const;
+  std::uint32_t size() const;
+  std::uint32_t attributes() const;
+  bool isDirectory() const;
+  Date date() const;
+  Time time() const;
 
-    void includeReadOnly(bool include);
-    void includeDirectories(bool include);
+  void includeReadOnly(bool include);
+  void includeDirectories(bool include);
 
-    // The DOS attribute bits.
-    static constexpr std::uint32_t readOnlyBit = 0x01;
-    static constexpr std::uint32_t hiddenBit = 0x02;
-    static constexpr std::uint32_t systemBit = 0x04;
-    static constexpr std::uint32_t directoryBit = 0x10;
-    static constexpr std::uint32_t archiveBit = 0x20;
+  // The DOS attribute bits.
+  static constexpr std::uint32_t readOnlyBit = 0x01;
+  static constexpr std::uint32_t hiddenBit = 0x02;
+  static constexpr std::uint32_t systemBit = 0x04;
+  static constexpr std::uint32_t directoryBit = 0x10;
+  static constexpr std::uint32_t archiveBit = 0x20;
 
-private:
-    // The directory-entry image; the fields marked "never written" keep their zero.
-    struct EntryImage {
-        std::uint32_t nextEntryOffset = 0;  // never written
-        std::uint16_t creationDate = 0;     // never written
-        std::uint16_t creationTime = 0;     // never written
-        std::uint16_t accessDate = 0;       // never written
-        std::uint16_t accessTime = 0;       // never written
-        std::uint16_t writeDate = 0;        // DOS date word
-        std::uint16_t writeTime = 0;        // DOS time word
-        std::uint32_t size = 0;
-        std::uint32_t allocatedSize = 0;    // never written
-        std::uint32_t attributes = 0;
-        std::uint8_t nameLength = 0;        // never written
-        char name[256] = {};
-    };
+ private:
+  // The directory-entry image; the fields marked "never written" keep their zero.
+  struct EntryImage {
+    std::uint32_t nextEntryOffset = 0;  // never written
+    std::uint16_t creationDate = 0;     // never written
+    std::uint16_t creationTime = 0;     // never written
+    std::uint16_t accessDate = 0;       // never written
+    std::uint16_t accessTime = 0;       // never written
+    std::uint16_t writeDate = 0;        // DOS date word
+    std::uint16_t writeTime = 0;        // DOS time word
+    std::uint32_t size = 0;
+    std::uint32_t allocatedSize = 0;  // never written
+    std::uint32_t attributes = 0;
+    std::uint8_t nameLength = 0;  // never written
+    char name[256] = {};
+  };
 
-    // What takes the place of the DOS find record.
-    struct FindRecord {
-        std::string directory;           // resolved directory part, "" for the current one
-        std::vector<std::string> names;  // matching names, in directory order
-        std::size_t next = 0;            // index of the next name to take
-        std::uint32_t mask = 0;          // the mask the search was started with
-    };
+  // What takes the place of the DOS find record.
+  struct FindRecord {
+    std::string directory;           // resolved directory part, "" for the current one
+    std::vector<std::string> names;  // matching names, in directory order
+    std::size_t next = 0;            // index of the next name to take
+    std::uint32_t mask = 0;          // the mask the search was started with
+  };
 
-    bool takeNextEntry();
+  bool takeNextEntry();
 
-    std::uint32_t handle;
-    EntryImage image;
-    std::uint32_t searchCount;
-    std::uint32_t mask;
-    std::uint8_t valid;
-    FindRecord findRecord;
+  std::uint32_t handle;
+  EntryImage image;
+  std::uint32_t searchCount;
+  std::uint32_t mask;
+  std::uint8_t valid;
+  FindRecord findRecord;
 };

@@ -12,13 +12,13 @@ using OsResult = std::int32_t;
 
 // Result numbers.
 constexpr OsResult osOk = 0;
-constexpr OsResult osAccessDenied = 5;      // osCopy/osMove: the target exists; copy failed
-constexpr OsResult osInvalidHandle = 6;     // osQueryFileTime, osSetFileTime
-constexpr OsResult osInvalidDrive = 15;     // osSetDrive
-constexpr OsResult osInvalidParameter = 87; // osDelete, osSetDirectory, osMove/osCopy source
-constexpr OsResult osBufferOverflow = 111;  // osQueryDirectory
+constexpr OsResult osAccessDenied = 5;       // osCopy/osMove: the target exists; copy failed
+constexpr OsResult osInvalidHandle = 6;      // osQueryFileTime, osSetFileTime
+constexpr OsResult osInvalidDrive = 15;      // osSetDrive
+constexpr OsResult osInvalidParameter = 87;  // osDelete, osSetDirectory, osMove/osCopy source
+constexpr OsResult osBufferOverflow = 111;   // osQueryDirectory
 constexpr OsResult osCallNotImplemented = 492;
-constexpr OsResult osRuntimeFailure = -1;   // osMakeDirectory, osRemoveDirectory
+constexpr OsResult osRuntimeFailure = -1;  // osMakeDirectory, osRemoveDirectory
 
 // The whole Linux file system is one drive, drive 3 ("C").
 constexpr std::uint32_t osOnlyDrive = 3;
@@ -44,7 +44,9 @@ inline void osNoOperation(const Arguments&...) {}
 // Every entry point of the interface that the layer does not implement: whatever it is
 // given, it does nothing and answers 492.
 template <class... Arguments>
-inline OsResult osNotImplemented(const Arguments&...) { return osCallNotImplemented; }
+inline OsResult osNotImplemented(const Arguments&...) {
+  return osCallNotImplemented;
+}
 
 // Waits that many milliseconds; 0.
 OsResult osSleep(std::uint32_t milliseconds);

@@ -22,8 +22,8 @@ bool buildImage(const std::string& kind, const std::string& source,
   }
   std::vector<KitLanguage> languages;
   if (!compileLanguageSource(source, &languages, error)) return false;
-  *image = kitDataFile::Wrap(KitLanguage::kKind, KitLanguage::kVersion,
-                             KitLanguage::Payload(languages));
+  *image =
+      kitDataFile::Wrap(KitLanguage::kKind, KitLanguage::kVersion, KitLanguage::Payload(languages));
   return true;
 }
 

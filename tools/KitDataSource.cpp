@@ -136,14 +136,23 @@ char hotKey(const std::string& label, int line) {
 void checkDatePattern(const std::string& pattern, bool shortYear, int line) {
   int days = 0, months = 0, longYears = 0, shortYears = 0;
   for (std::size_t at = 0; at < pattern.size();) {
-    if (pattern.compare(at, 4, "YYYY") == 0) { ++longYears; at += 4; }
-    else if (pattern.compare(at, 2, "YY") == 0) { ++shortYears; at += 2; }
-    else if (pattern.compare(at, 2, "MM") == 0) { ++months; at += 2; }
-    else if (pattern.compare(at, 2, "DD") == 0) { ++days; at += 2; }
-    else ++at;
+    if (pattern.compare(at, 4, "YYYY") == 0) {
+      ++longYears;
+      at += 4;
+    } else if (pattern.compare(at, 2, "YY") == 0) {
+      ++shortYears;
+      at += 2;
+    } else if (pattern.compare(at, 2, "MM") == 0) {
+      ++months;
+      at += 2;
+    } else if (pattern.compare(at, 2, "DD") == 0) {
+      ++days;
+      at += 2;
+    } else
+      ++at;
   }
-  bool yearRight = shortYear ? (shortYears == 1 && longYears == 0)
-                             : (longYears == 1 && shortYears == 0);
+  bool yearRight =
+      shortYear ? (shortYears == 1 && longYears == 0) : (longYears == 1 && shortYears == 0);
   if (days != 1 || months != 1 || !yearRight)
     fail(line, shortYear ? "a short date needs DD, MM and YY once each"
                          : "a date needs DD, MM and YYYY once each");
@@ -196,7 +205,8 @@ void parseLanguages(const std::string& source, std::vector<KitLanguage>* languag
       skipBlanks(text, at);
       language.name = codePage437(text.substr(at, text.find('#', at) - at), line);
       std::string& name = language.name;
-      while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+      while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+        name.pop_back();
       if (language.code.empty() || language.name.empty())
         fail(line, "expected: language CODE NAME");
       if (!codes.insert(language.code).second)

@@ -23,7 +23,8 @@ struct Line {
 
 class SourceError {
  public:
-  SourceError(int line, std::string text) : message("line " + std::to_string(line) + ": " + std::move(text)) {}
+  SourceError(int line, std::string text)
+      : message("line " + std::to_string(line) + ": " + std::move(text)) {}
   std::string message;
 };
 
@@ -44,7 +45,8 @@ Line parseLine(const std::string& text, int number) {
   };
   auto word = [&] {
     std::string w;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '=') w += text[i++];
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '=')
+      w += text[i++];
     return w;
   };
   skipBlanks();
@@ -54,14 +56,17 @@ Line parseLine(const std::string& text, int number) {
   if (line.keyword == "window" && i < text.size() && text[i] != '#') {
     std::size_t save = i;
     std::string name = word();
-    if (i < text.size() && text[i] == '=') i = save;
-    else line.attributes["name"] = name;
+    if (i < text.size() && text[i] == '=')
+      i = save;
+    else
+      line.attributes["name"] = name;
   }
   while (true) {
     skipBlanks();
     if (i >= text.size() || text[i] == '#') break;
     std::string key = word();
-    if (key.empty() || i >= text.size() || text[i] != '=') throw SourceError(number, "expected key=value near \"" + key + "\"");
+    if (key.empty() || i >= text.size() || text[i] != '=')
+      throw SourceError(number, "expected key=value near \"" + key + "\"");
     ++i;
     std::string value;
     if (i < text.size() && text[i] == '"') {
@@ -69,8 +74,14 @@ Line parseLine(const std::string& text, int number) {
       bool closed = false;
       while (i < text.size()) {
         char c = text[i++];
-        if (c == '"') { closed = true; break; }
-        if (c != '\\') { value += c; continue; }
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c != '\\') {
+          value += c;
+          continue;
+        }
         if (i >= text.size()) break;
         char e = text[i++];
         switch (e) {
@@ -92,7 +103,8 @@ Line parseLine(const std::string& text, int number) {
       }
       if (!closed) throw SourceError(number, "text without its closing quote");
     } else {
-      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) value += text[i++];
+      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])))
+        value += text[i++];
     }
     if (line.attributes.count(key)) throw SourceError(number, "\"" + key + "\" given twice");
     line.attributes[key] = value;
@@ -113,9 +125,11 @@ class Builder {
     auto* window = dynamic_cast<UIW_WINDOW*>(object.get());
     if (window && !dynamic_cast<UIW_TEXT*>(window)) {
       while (true) {
-        if (position_ >= lines_.size()) throw SourceError(line.number, "\"" + line.keyword + "\" without its \"end\"");
+        if (position_ >= lines_.size())
+          throw SourceError(line.number, "\"" + line.keyword + "\" without its \"end\"");
         if (lines_[position_].keyword == "end") {
-          if (!lines_[position_].attributes.empty()) throw SourceError(lines_[position_].number, "\"end\" takes nothing");
+          if (!lines_[position_].attributes.empty())
+            throw SourceError(lines_[position_].number, "\"end\" takes nothing");
           ++position_;
           break;
         }
@@ -134,20 +148,24 @@ class Builder {
   // take their place from the free part of the area (WOF_NON_FIELD_REGION) must fit its size.
   void checkChildrenFit(const UIW_WINDOW& window, const std::string& name) const {
     int border = (window.woFlags & WOF_BORDER) ? 2 : 0;
-    int clientWidth = window.relative.Width() - border, clientHeight = window.relative.Height() - border;
+    int clientWidth = window.relative.Width() - border,
+        clientHeight = window.relative.Height() - border;
     for (const UI_WINDOW_OBJECT* child : window.children) {
       const UI_REGION& place = child->relative;
       bool flowed = (child->woFlags & WOF_NON_FIELD_REGION) != 0;
       int left = flowed ? 0 : place.left, top = flowed ? 0 : place.top;
-      if (left >= 0 && top >= 0 && left + place.Width() <= clientWidth && top + place.Height() <= clientHeight)
+      if (left >= 0 && top >= 0 && left + place.Width() <= clientWidth &&
+          top + place.Height() <= clientHeight)
         continue;
       auto found = lineOf_.find(child);
       const Line* line = found == lineOf_.end() ? nullptr : found->second;
       throw SourceError(line ? line->number : 0,
-                        "window \"" + name + "\": " + describe(*child, line) + " at left " + std::to_string(place.left) +
-                            ", top " + std::to_string(place.top) + ", " + std::to_string(place.Width()) + " wide and " +
-                            std::to_string(place.Height()) + " high lies outside the client area of " +
-                            std::to_string(clientWidth) + " by " + std::to_string(clientHeight));
+                        "window \"" + name + "\": " + describe(*child, line) + " at left " +
+                            std::to_string(place.left) + ", top " + std::to_string(place.top) +
+                            ", " + std::to_string(place.Width()) + " wide and " +
+                            std::to_string(place.Height()) +
+                            " high lies outside the client area of " + std::to_string(clientWidth) +
+                            " by " + std::to_string(clientHeight));
     }
   }
 
@@ -158,8 +176,10 @@ class Builder {
     const std::string& text = it->second;
     char* end = nullptr;
     long value = std::strtol(text.c_str(), &end, 0);
-    if (text.empty() || *end != '\0') throw SourceError(line.number, "\"" + key + "\" needs a number, not \"" + text + "\"");
-    if (value < -2147483647L || value > 2147483647L) throw SourceError(line.number, "\"" + key + "\" is out of range");
+    if (text.empty() || *end != '\0')
+      throw SourceError(line.number, "\"" + key + "\" needs a number, not \"" + text + "\"");
+    if (value < -2147483647L || value > 2147483647L)
+      throw SourceError(line.number, "\"" + key + "\" is out of range");
     return value;
   }
   static UIF_FLAGS flags(const Line& line, const std::string& key, UIF_FLAGS fallback) {
@@ -167,7 +187,8 @@ class Builder {
     if (it != line.attributes.end() && takesNames(key) && startsWithLetter(it->second))
       return namedFlags(line, key, it->second);
     long value = number(line, key, fallback);
-    if (value < 0 || value > 0xFFFF) throw SourceError(line.number, "\"" + key + "\" must fit 16 bits");
+    if (value < 0 || value > 0xFFFF)
+      throw SourceError(line.number, "\"" + key + "\" must fit 16 bits");
     return static_cast<UIF_FLAGS>(value);
   }
   static bool startsWithLetter(const std::string& text) {
@@ -201,16 +222,20 @@ class Builder {
     return it == line.attributes.end() ? std::string() : it->second;
   }
   static void check(const Line& line, std::set<std::string> allowed) {
-    for (const char* common : {"id", "left", "top", "width", "height", "woflags", "woaflags", "font", "userfunction", "numberid"})
+    for (const char* common : {"id", "left", "top", "width", "height", "woflags", "woaflags",
+                               "font", "userfunction", "numberid"})
       allowed.insert(common);
     for (const auto& [key, value] : line.attributes)
-      if (!allowed.count(key)) throw SourceError(line.number, "\"" + line.keyword + "\" takes no \"" + key + "\"");
+      if (!allowed.count(key))
+        throw SourceError(line.number, "\"" + line.keyword + "\" takes no \"" + key + "\"");
   }
 
   UI_WINDOW_OBJECT* make(const Line& line) {
     const std::string& k = line.keyword;
-    int left = static_cast<int>(number(line, "left", 0)), top = static_cast<int>(number(line, "top", 0));
-    int width = static_cast<int>(number(line, "width", 0)), height = static_cast<int>(number(line, "height", 1));
+    int left = static_cast<int>(number(line, "left", 0)),
+        top = static_cast<int>(number(line, "top", 0));
+    int width = static_cast<int>(number(line, "width", 0)),
+        height = static_cast<int>(number(line, "height", 1));
     UI_WINDOW_OBJECT* object = nullptr;
     if (k == "window") {
       check(line, {"name", "title"});
@@ -220,60 +245,72 @@ class Builder {
       object = window;
     } else if (k == "string") {
       check(line, {"text", "max", "stflags"});
-      object = new UIW_STRING(left, top, width, text(line, "text").c_str(), static_cast<int>(number(line, "max", -1)),
-                              flags(line, "stflags", STF_NO_FLAGS), flags(line, "woflags", WOF_BORDER | WOF_AUTO_CLEAR));
+      object = new UIW_STRING(left, top, width, text(line, "text").c_str(),
+                              static_cast<int>(number(line, "max", -1)),
+                              flags(line, "stflags", STF_NO_FLAGS),
+                              flags(line, "woflags", WOF_BORDER | WOF_AUTO_CLEAR));
     } else if (k == "prompt") {
       check(line, {"text"});
       std::string label = text(line, "text");
-      object = new UIW_PROMPT(left, top, width > 0 ? width : static_cast<int>(label.size()), label.c_str(),
-                              flags(line, "woflags", WOF_NO_FLAGS));
+      object = new UIW_PROMPT(left, top, width > 0 ? width : static_cast<int>(label.size()),
+                              label.c_str(), flags(line, "woflags", WOF_NO_FLAGS));
     } else if (k == "button") {
       check(line, {"text", "btflags", "value", "bitmap"});
       std::string bitmap = text(line, "bitmap");
       long value = number(line, "value", 0);
-      if (value < -32768 || value > 32767) throw SourceError(line.number, "\"value\" must fit 16 bits");
-      object = new UIW_BUTTON(left, top, width, text(line, "text").c_str(), flags(line, "btflags", BTF_NO_TOGGLE),
-                              flags(line, "woflags", WOF_JUSTIFY_CENTER), nullptr, static_cast<EVENT_TYPE>(value),
-                              bitmap.empty() ? nullptr : bitmap.c_str());
+      if (value < -32768 || value > 32767)
+        throw SourceError(line.number, "\"value\" must fit 16 bits");
+      object = new UIW_BUTTON(
+          left, top, width, text(line, "text").c_str(), flags(line, "btflags", BTF_NO_TOGGLE),
+          flags(line, "woflags", WOF_JUSTIFY_CENTER), nullptr, static_cast<EVENT_TYPE>(value),
+          bitmap.empty() ? nullptr : bitmap.c_str());
     } else if (k == "integer") {
       check(line, {"value", "range", "nmflags"});
       int value = static_cast<int>(number(line, "value", 0));
       std::string range = text(line, "range");
-      object = new UIW_INTEGER(left, top, width, &value, range.c_str(), flags(line, "nmflags", NMF_NO_FLAGS),
+      object = new UIW_INTEGER(left, top, width, &value, range.c_str(),
+                               flags(line, "nmflags", NMF_NO_FLAGS),
                                flags(line, "woflags", WOF_BORDER | WOF_AUTO_CLEAR));
     } else if (k == "date") {
       check(line, {"range", "dtflags"});
       std::string range = text(line, "range");
-      object = new UIW_DATE(left, top, width, nullptr, range.c_str(), flags(line, "dtflags", DTF_NO_FLAGS),
+      object = new UIW_DATE(left, top, width, nullptr, range.c_str(),
+                            flags(line, "dtflags", DTF_NO_FLAGS),
                             flags(line, "woflags", WOF_BORDER | WOF_AUTO_CLEAR));
     } else if (k == "text") {
       check(line, {"text", "max", "txflags"});
-      object = new UIW_TEXT(left, top, width, static_cast<int>(number(line, "height", 3)), text(line, "text").c_str(),
-                            static_cast<int>(number(line, "max", -1)), flags(line, "txflags", TXF_NO_FLAGS),
-                            flags(line, "woflags", WOF_BORDER));
+      object =
+          new UIW_TEXT(left, top, width, static_cast<int>(number(line, "height", 3)),
+                       text(line, "text").c_str(), static_cast<int>(number(line, "max", -1)),
+                       flags(line, "txflags", TXF_NO_FLAGS), flags(line, "woflags", WOF_BORDER));
     } else if (k == "vtlist") {
       check(line, {"wnflags"});
-      object = new UIW_VT_LIST(left, top, width, static_cast<int>(number(line, "height", 5)), nullptr,
-                               flags(line, "wnflags", WNF_NO_WRAP), flags(line, "woflags", WOF_BORDER));
+      object =
+          new UIW_VT_LIST(left, top, width, static_cast<int>(number(line, "height", 5)), nullptr,
+                          flags(line, "wnflags", WNF_NO_WRAP), flags(line, "woflags", WOF_BORDER));
     } else if (k == "table") {
       check(line, {"columns", "recordsize", "maxrecords", "records", "tblflags"});
       long records = number(line, "records", 0);
       if (records < 0) throw SourceError(line.number, "\"records\" cannot be negative");
       object = new UIW_TABLE(left, top, width, static_cast<int>(number(line, "height", 5)),
-                             static_cast<int>(number(line, "columns", 1)), static_cast<int>(number(line, "recordsize", 0)),
-                             static_cast<int>(number(line, "maxrecords", -1)), nullptr, static_cast<int>(records),
-                             flags(line, "tblflags", TBLF_NO_FLAGS), flags(line, "woflags", WOF_BORDER));
+                             static_cast<int>(number(line, "columns", 1)),
+                             static_cast<int>(number(line, "recordsize", 0)),
+                             static_cast<int>(number(line, "maxrecords", -1)), nullptr,
+                             static_cast<int>(records), flags(line, "tblflags", TBLF_NO_FLAGS),
+                             flags(line, "woflags", WOF_BORDER));
     } else if (k == "record") {
       check(line, {});
       object = new UIW_TABLE_RECORD(width, height, nullptr, flags(line, "woflags", WOF_NO_FLAGS));
     } else if (k == "header") {
       check(line, {"thflags"});
-      object = new UIW_TABLE_HEADER(flags(line, "thflags", THF_COLUMN_HEADER), 0, -1, nullptr, flags(line, "woflags", WOF_BORDER));
+      object = new UIW_TABLE_HEADER(flags(line, "thflags", THF_COLUMN_HEADER), 0, -1, nullptr,
+                                    flags(line, "woflags", WOF_BORDER));
     } else if (k == "scrollbar") {
       check(line, {"sbflags"});
-      object = new UIW_SCROLL_BAR(left, top, width, static_cast<int>(number(line, "height", 0)),
-                                  flags(line, "sbflags", SBF_VERTICAL),
-                                  flags(line, "woflags", WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
+      object = new UIW_SCROLL_BAR(
+          left, top, width, static_cast<int>(number(line, "height", 0)),
+          flags(line, "sbflags", SBF_VERTICAL),
+          flags(line, "woflags", WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
     } else if (k == "end") {
       throw SourceError(line.number, "\"end\" without an object to end");
     } else {
@@ -322,13 +359,16 @@ bool compileResourceSource(const std::string& source, UI_STORAGE& storage, std::
     std::set<std::string> names;
     while (!builder.done()) {
       const Line& line = builder.next();
-      if (line.keyword != "window") throw SourceError(line.number, "only windows stand at the top level");
+      if (line.keyword != "window")
+        throw SourceError(line.number, "only windows stand at the top level");
       auto it = line.attributes.find("name");
-      if (it == line.attributes.end() || it->second.empty()) throw SourceError(line.number, "a window needs its name");
+      if (it == line.attributes.end() || it->second.empty())
+        throw SourceError(line.number, "a window needs its name");
       std::string name = it->second;
       std::string upper;
       for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (!names.insert(upper).second) throw SourceError(line.number, "window \"" + name + "\" defined twice");
+      if (!names.insert(upper).second)
+        throw SourceError(line.number, "window \"" + name + "\" defined twice");
       std::unique_ptr<UI_WINDOW_OBJECT> window(builder.build());
       builder.checkChildrenFit(static_cast<const UIW_WINDOW&>(*window), name);
       UI_STORAGE_OBJECT object;

@@ -17,7 +17,8 @@ Line text(const std::string& desc) {
   return line;
 }
 
-Line file(const std::string& name, const std::string& size, const std::string& date, const std::string& desc) {
+Line file(const std::string& name, const std::string& size, const std::string& date,
+          const std::string& desc) {
   Line line;
   line.entryType = 1;
   line.dosName = name;
@@ -44,26 +45,33 @@ PacketBuilder samplePacket() {
                     {"Games and puzzles", "GAMES", "ZIP", 'Y', 'N', 'N'},
                     {"Text files and documents", "TEXTS", "TXT", 'N', 'N', 'Y'}});
   packet.diskNames({{"DISK1", 'C', 'Y', 'N'}, {"CDROM1", 'E', 'Y', 'Y'}});
-  packet.areaDirectories("UTILS", {{"DISK1", "\\FILES\\UTILS\\ARC", "Archivers and compressors", "UTILARC1"},
-                                   {"DISK1", "\\FILES\\UTILS\\DISK", "Disk and file tools", "UTILDSK2"}});
-  packet.areaDirectories("GAMES", {{"CDROM1", "\\GAMES\\BOARD", "Board and card games", "GAMBRD13"}});
-  packet.areaDirectories("TEXTS", {{"DISK1", "\\FILES\\TEXTS", "BBS lists and guides", "TEXTLST4"}});
+  packet.areaDirectories("UTILS",
+                         {{"DISK1", "\\FILES\\UTILS\\ARC", "Archivers and compressors", "UTILARC1"},
+                          {"DISK1", "\\FILES\\UTILS\\DISK", "Disk and file tools", "UTILDSK2"}});
+  packet.areaDirectories("GAMES",
+                         {{"CDROM1", "\\GAMES\\BOARD", "Board and card games", "GAMBRD13"}});
+  packet.areaDirectories("TEXTS",
+                         {{"DISK1", "\\FILES\\TEXTS", "BBS lists and guides", "TEXTLST4"}});
   packet.fileList("UTILARC1", {text("Archivers for DOS; every file here is freeware or shareware."),
-                               file("PKZ204G.EXE", " 202", "02/01/93", "PKZip 2.04g, the standard zip archiver"),
+                               file("PKZ204G.EXE", " 202", "02/01/93",
+                                    "PKZip 2.04g, the standard zip archiver"),
                                more("for DOS; self-extracting."),
                                file("ARJ241A.EXE", " 231", "06/15/93", "ARJ 2.41a archiver"),
                                file("LHA255.EXE", "  67", "11/02/92", "LHA 2.55 archiver"),
                                file("UNZIP50.EXE", "  90", "09/10/92", "Info-ZIP UnZip 5.0")});
-  packet.fileList("UTILDSK2", {file("DISKCOPY.ZIP", "  12", "04/01/94", "A faster DISKCOPY"),
-                               file("SWEEP.ZIP", "   8", "01/20/94", "Runs a command in every subdirectory"),
-                               file("4DOS50.ZIP", " 512", "03/05/94", "4DOS 5.0 command processor"),
-                               more("with its manual.")});
-  packet.fileList("GAMBRD13", {text("Board and card games from the CD-ROM."),
-                               file("CHESS12.ZIP", " 144", "07/07/94", "Chess with a graphic board"),
-                               file("SOLITR.ZIP", "  51", "12/24/93", "Klondike solitaire"),
-                               file("GO-MOKU.ZIP", "  23", "05/30/93", "Five in a row against the computer")});
-  packet.fileList("TEXTLST4", {file("BBSLIST.TXT", "  35", "01/01/95", "Bulletin boards of the area"),
-                               file("TOVHELP.TXT", "   4", "01/01/95", "How to request files offline")});
+  packet.fileList("UTILDSK2",
+                  {file("DISKCOPY.ZIP", "  12", "04/01/94", "A faster DISKCOPY"),
+                   file("SWEEP.ZIP", "   8", "01/20/94", "Runs a command in every subdirectory"),
+                   file("4DOS50.ZIP", " 512", "03/05/94", "4DOS 5.0 command processor"),
+                   more("with its manual.")});
+  packet.fileList("GAMBRD13",
+                  {text("Board and card games from the CD-ROM."),
+                   file("CHESS12.ZIP", " 144", "07/07/94", "Chess with a graphic board"),
+                   file("SOLITR.ZIP", "  51", "12/24/93", "Klondike solitaire"),
+                   file("GO-MOKU.ZIP", "  23", "05/30/93", "Five in a row against the computer")});
+  packet.fileList("TEXTLST4",
+                  {file("BBSLIST.TXT", "  35", "01/01/95", "Bulletin boards of the area"),
+                   file("TOVHELP.TXT", "   4", "01/01/95", "How to request files offline")});
   return packet;
 }
 

@@ -5,8 +5,8 @@
 // the import's tables hold with write(2) in blocks of 1 MiB, three rounds of each, the
 // medians compared. Its second case: 300,000 file lines spread over 3,000 and over 30,000
 // tables, whose time per line should not grow with the number of tables in a directory;
-// beside it, the same comparison over the time of making as many files of the same bytes. Prints the times, then the ratios and the peak
-// resident memory as its last lines.
+// beside it, the same comparison over the time of making as many files of the same bytes. Prints
+// the times, then the ratios and the peak resident memory as its last lines.
 //
 // Usage: bench_import [work directory]   (default: beside the program, on the build's disk)
 #include <fcntl.h>
@@ -82,8 +82,8 @@ PacketBuilder buildPacket() {
   builder.packetNumber(1).rates(28800, 60, 5000000);
   std::vector<PacketBuilder::AreaName> areaList;
   for (int a = 0; a < areas; ++a) {
-    areaList.push_back({"File area number " + std::to_string(a) + " with its programs", numbered("AREA", a, 4), "ZIP",
-                        'Y', 'N', 'Y'});
+    areaList.push_back({"File area number " + std::to_string(a) + " with its programs",
+                        numbered("AREA", a, 4), "ZIP", 'Y', 'N', 'Y'});
   }
   builder.areaNames(areaList);
   builder.diskNames({{"DISK1", 'D', 'Y', 'N'}, {"CDROM1", 'E', 'Y', 'Y'}});
@@ -145,7 +145,9 @@ std::vector<double> sums(const std::vector<double>& a, const std::vector<double>
   return total;
 }
 
-double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double seconds(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // The kernel's copy of the packet, the floor of reading it.
 double copyFile(const std::string& from, const std::string& to) {
@@ -161,7 +163,8 @@ double writeBytes(const std::string& path, std::uintmax_t total) {
   if (out < 0) std::exit(1);
   std::vector<char> block(1 << 20, 'x');
   for (std::uintmax_t done = 0; done < total;) {
-    const std::size_t piece = static_cast<std::size_t>(std::min<std::uintmax_t>(block.size(), total - done));
+    const std::size_t piece =
+        static_cast<std::size_t>(std::min<std::uintmax_t>(block.size(), total - done));
     const ssize_t wrote = ::write(out, block.data(), piece);
     if (wrote <= 0) std::exit(1);
     done += static_cast<std::uintmax_t>(wrote);
@@ -223,20 +226,23 @@ long importedLines(int tables, const std::function<std::string(int)>& listName) 
 // written whole with one write(2) of its share of the bytes.
 double createFiles(const fs::path& root, int files, std::uintmax_t totalBytes) {
   for (int b = 0; b < 10; ++b) fs::create_directories(root / std::to_string(b));
-  std::vector<char> bytes(static_cast<std::size_t>(totalBytes / static_cast<std::uintmax_t>(files)), 'x');
+  std::vector<char> bytes(static_cast<std::size_t>(totalBytes / static_cast<std::uintmax_t>(files)),
+                          'x');
   const Clock::time_point start = Clock::now();
   for (int f = 0; f < files; ++f) {
-    const std::string name = (root / std::to_string(f % 10) / numbered("L", f, 7)).string() + ".DBF";
+    const std::string name =
+        (root / std::to_string(f % 10) / numbered("L", f, 7)).string() + ".DBF";
     const int out = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (out < 0 || ::write(out, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::exit(1);
+    if (out < 0 || ::write(out, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::exit(1);
     ::close(out);
   }
   return seconds(start);
 }
 
 struct SpreadTimes {
-  double perLine = 0;   // seconds of the import per line
-  double overFloor = 0; // the import's time over the time of making as many files of its bytes
+  double perLine = 0;    // seconds of the import per line
+  double overFloor = 0;  // the import's time over the time of making as many files of its bytes
 };
 
 // The spread case in its own directory.
@@ -252,8 +258,9 @@ SpreadTimes spreadCase(const fs::path& work, int tables) {
     std::exit(1);
   }
   const double floorSeconds = createFiles(directory / "floor", tables, treeBytes("BENCH/DIRFILES"));
-  std::printf("%d tables: import %.3f s (%.3f us per line), creating as many files %.3f s\n", tables,
-              importSeconds, importSeconds / static_cast<double>(lines) * 1e6, floorSeconds);
+  std::printf("%d tables: import %.3f s (%.3f us per line), creating as many files %.3f s\n",
+              tables, importSeconds, importSeconds / static_cast<double>(lines) * 1e6,
+              floorSeconds);
   fs::current_path(work);
   std::error_code ignored;
   fs::remove_all(directory, ignored);
@@ -263,7 +270,8 @@ SpreadTimes spreadCase(const fs::path& work, int tables) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path work = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(TOV_BENCH_WORK_DIRECTORY));
+  const fs::path work =
+      fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(TOV_BENCH_WORK_DIRECTORY));
   std::error_code ignored;
   fs::remove_all(work, ignored);
   fs::create_directories(work / "main");
@@ -320,9 +328,10 @@ int main(int argc, char** argv) {
   fs::current_path(work.parent_path().empty() ? fs::path(".") : work.parent_path(), ignored);
   fs::remove_all(work, ignored);
 
-  std::printf("packet bytes %ju, table bytes %ju, file lines imported %ld\n", packetBytes, tableBytes, fileLines);
-  std::printf("medians of %d rounds: import %.3f s, copy %.3f s, table-byte writes %.3f s\n", mainRounds,
-              importSeconds, copySeconds, writeSeconds);
+  std::printf("packet bytes %ju, table bytes %ju, file lines imported %ld\n", packetBytes,
+              tableBytes, fileLines);
+  std::printf("medians of %d rounds: import %.3f s, copy %.3f s, table-byte writes %.3f s\n",
+              mainRounds, importSeconds, copySeconds, writeSeconds);
   std::printf("import tables-ratio %.2f\n", manyTables.perLine / fewTables.perLine);
   // What is left of the ratio above once the kernel's cost of making the files is taken out.
   std::printf("import tables-floor-ratio %.2f\n", manyTables.overFloor / fewTables.overFloor);

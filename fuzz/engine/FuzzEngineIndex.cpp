@@ -40,7 +40,8 @@ void walkInKeyOrder(DATA4* data, TAG4* tag) {
   d4tagSelect(data, tag);
   volatile long sink = 0;
   int steps = 0;
-  for (int rc = d4top(data); rc == 0 && d4eof(data) == 0 && steps < 10000; rc = d4skip(data, 1), ++steps)
+  for (int rc = d4top(data); rc == 0 && d4eof(data) == 0 && steps < 10000;
+       rc = d4skip(data, 1), ++steps)
     sink = sink + d4recNo(data);
   d4seek(data, "TEXT1");
   sink = sink + d4recNo(data);
@@ -64,7 +65,8 @@ void exercise(DATA4* data) {
 }
 
 void writeSeed(const fs::path& corpus, const std::string& name, const TAG4INFO* tags, int records) {
-  const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0}, {"SIZE", 'N', 6, 0}, {"OK", 'L', 1, 0}, {nullptr, 0, 0, 0}};
+  const FIELD4INFO fields[] = {
+      {"NAME", 'C', 10, 0}, {"SIZE", 'N', 6, 0}, {"OK", 'L', 1, 0}, {nullptr, 0, 0, 0}};
   fs::path table = workDirectory / "SEED.DBF";
   fs::path index = workDirectory / "SEED.CDX";
   std::error_code ignored;
@@ -89,7 +91,8 @@ void writeSeed(const fs::path& corpus, const std::string& name, const TAG4INFO* 
   std::vector<uint8_t> cdx = readFile(index);
   const uint32_t length = static_cast<uint32_t>(dbf.size());
   std::vector<uint8_t> input = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                                static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
+                                static_cast<uint8_t>(length >> 16),
+                                static_cast<uint8_t>(length >> 24)};
   input.insert(input.end(), dbf.begin(), dbf.end());
   input.insert(input.end(), cdx.begin(), cdx.end());
   writeFile(corpus / name, input.data(), input.size());
@@ -97,9 +100,9 @@ void writeSeed(const fs::path& corpus, const std::string& name, const TAG4INFO* 
 
 void writeSeeds(const fs::path& corpus) {
   const TAG4INFO one[] = {{"NAME", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-  const TAG4INFO many[] = {{"NAME", "NAME", nullptr, 0, 0},   {"BOTH", "NAME+SIZE", nullptr, 0, 0},
-                           {"ACTIVE", "NAME", "OK", 0, 0},    {"DOWN", "SIZE", nullptr, 0, 1},
-                           {"ONCE", "NAME", nullptr, 1, 0},   {nullptr, nullptr, nullptr, 0, 0}};
+  const TAG4INFO many[] = {{"NAME", "NAME", nullptr, 0, 0}, {"BOTH", "NAME+SIZE", nullptr, 0, 0},
+                           {"ACTIVE", "NAME", "OK", 0, 0},  {"DOWN", "SIZE", nullptr, 0, 1},
+                           {"ONCE", "NAME", nullptr, 1, 0}, {nullptr, nullptr, nullptr, 0, 0}};
   writeSeed(corpus, "seed-one-tag-empty", one, 0);
   writeSeed(corpus, "seed-one-tag", one, 6);
   writeSeed(corpus, "seed-many-tags", many, 9);
@@ -118,7 +121,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (size < 4 || workDirectory.empty()) return 0;
-  const uint32_t declared = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  const uint32_t declared =
+      bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
   const size_t rest = size - 4;
   const size_t tableLength = rest == 0 ? 0 : declared % (rest + 1);
   std::vector<uint8_t> table(bytes + 4, bytes + 4 + tableLength);

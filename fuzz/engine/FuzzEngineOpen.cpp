@@ -30,114 +30,119 @@ using fuzz::writeFile;
 fs::path workDirectory;
 
 void quietSettings(CODE4& code) {
-    code.errOpen = false;
-    code.safety = false;
+  code.errOpen = false;
+  code.safety = false;
 }
 
 // Reads every field of every record the way the program does.
 void walk(DATA4* data) {
-    int fields = d4numFields(data);
-    volatile double sink = 0;
-    for (int rc = d4top(data); rc == 0 && d4eof(data) == 0; rc = d4skip(data, 1)) {
-        sink = sink + d4deleted(data);
-        for (int n = 1; n <= fields; ++n) {
-            FIELD4* field = d4fieldJ(data, n);
-            if (field == nullptr) continue;
-            const char* text = f4str(field);
-            sink = sink + std::strlen(text);
-            if (f4len(field) > 0) sink = sink + f4ptr(field)[f4len(field) - 1];
-            sink = sink + f4double(field) + f4true(field);
-            if (f4type(field) == 'M') {
-                const char* memo = f4memoStr(field);
-                unsigned length = f4memoLen(field);
-                if (memo != nullptr && length > 0) sink = sink + memo[length - 1];
-            }
-        }
+  int fields = d4numFields(data);
+  volatile double sink = 0;
+  for (int rc = d4top(data); rc == 0 && d4eof(data) == 0; rc = d4skip(data, 1)) {
+    sink = sink + d4deleted(data);
+    for (int n = 1; n <= fields; ++n) {
+      FIELD4* field = d4fieldJ(data, n);
+      if (field == nullptr) continue;
+      const char* text = f4str(field);
+      sink = sink + std::strlen(text);
+      if (f4len(field) > 0) sink = sink + f4ptr(field)[f4len(field) - 1];
+      sink = sink + f4double(field) + f4true(field);
+      if (f4type(field) == 'M') {
+        const char* memo = f4memoStr(field);
+        unsigned length = f4memoLen(field);
+        if (memo != nullptr && length > 0) sink = sink + memo[length - 1];
+      }
     }
-    (void)sink;
+  }
+  (void)sink;
 }
 
 // One seed: a table the engine writes, packed into the input layout.
 void writeSeed(const fs::path& corpus, const std::string& name, const FIELD4INFO* fields,
                int records, bool withMemo) {
-    fs::path table = workDirectory / "SEED.DBF";
-    fs::path memo = workDirectory / "SEED.FPT";
-    std::error_code ignored;
-    fs::remove(memo, ignored);
-    {
-        CODE4 code;
-        quietSettings(code);
-        DATA4* data = d4create(&code, table.c_str(), fields, nullptr);
-        if (data == nullptr) return;
-        for (int r = 0; r < records; ++r) {
-            d4appendStart(data, 0);
-            d4blank(data);
-            for (int n = 1; n <= d4numFields(data); ++n) {
-                FIELD4* field = d4fieldJ(data, n);
-                switch (f4type(field)) {
-                case 'C': f4assign(field, ("TEXT" + std::to_string(r)).c_str()); break;
-                case 'N': f4assignLong(field, r * 37 - 5); break;
-                case 'D': f4assign(field, "19951231"); break;
-                case 'L': f4assign(field, r % 2 ? "Y" : "N"); break;
-                case 'M': f4memoAssign(field, std::string(r * 70 + 1, 'm').c_str()); break;
-                default: break;
-                }
-            }
-            d4append(data);
-            if (r % 3 == 1) d4delete(data);
+  fs::path table = workDirectory / "SEED.DBF";
+  fs::path memo = workDirectory / "SEED.FPT";
+  std::error_code ignored;
+  fs::remove(memo, ignored);
+  {
+    CODE4 code;
+    quietSettings(code);
+    DATA4* data = d4create(&code, table.c_str(), fields, nullptr);
+    if (data == nullptr) return;
+    for (int r = 0; r < records; ++r) {
+      d4appendStart(data, 0);
+      d4blank(data);
+      for (int n = 1; n <= d4numFields(data); ++n) {
+        FIELD4* field = d4fieldJ(data, n);
+        switch (f4type(field)) {
+          case 'C': f4assign(field, ("TEXT" + std::to_string(r)).c_str()); break;
+          case 'N': f4assignLong(field, r * 37 - 5); break;
+          case 'D': f4assign(field, "19951231"); break;
+          case 'L': f4assign(field, r % 2 ? "Y" : "N"); break;
+          case 'M': f4memoAssign(field, std::string(r * 70 + 1, 'm').c_str()); break;
+          default: break;
         }
-        d4close(data);
+      }
+      d4append(data);
+      if (r % 3 == 1) d4delete(data);
     }
-    std::vector<uint8_t> dbf = readFile(table);
-    std::vector<uint8_t> fpt = withMemo ? readFile(memo) : std::vector<uint8_t>();
-    uint32_t length = static_cast<uint32_t>(dbf.size());
-    std::vector<uint8_t> input = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                                  static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
-    input.insert(input.end(), dbf.begin(), dbf.end());
-    input.insert(input.end(), fpt.begin(), fpt.end());
-    writeFile(corpus / name, input.data(), input.size());
+    d4close(data);
+  }
+  std::vector<uint8_t> dbf = readFile(table);
+  std::vector<uint8_t> fpt = withMemo ? readFile(memo) : std::vector<uint8_t>();
+  uint32_t length = static_cast<uint32_t>(dbf.size());
+  std::vector<uint8_t> input = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                                static_cast<uint8_t>(length >> 16),
+                                static_cast<uint8_t>(length >> 24)};
+  input.insert(input.end(), dbf.begin(), dbf.end());
+  input.insert(input.end(), fpt.begin(), fpt.end());
+  writeFile(corpus / name, input.data(), input.size());
 }
 
 void writeSeeds(const fs::path& corpus) {
-    const FIELD4INFO files[] = {{"ENTRYTYPE", 'N', 2, 0}, {"DOSNAME", 'C', 12, 0},
-                                {"SIZE", 'N', 4, 0},      {"DATE", 'D', 8, 0},
-                                {"DESC", 'C', 76, 0},     {nullptr, 0, 0, 0}};
-    const FIELD4INFO memos[] = {{"NAME", 'C', 8, 0}, {"OK", 'L', 1, 0}, {"AMOUNT", 'N', 9, 2},
-                                {"NOTES", 'M', 10, 0}, {nullptr, 0, 0, 0}};
-    writeSeed(corpus, "seed-empty", files, 0, false);
-    writeSeed(corpus, "seed-files", files, 5, false);
-    writeSeed(corpus, "seed-memo", memos, 4, true);
+  const FIELD4INFO files[] = {{"ENTRYTYPE", 'N', 2, 0}, {"DOSNAME", 'C', 12, 0},
+                              {"SIZE", 'N', 4, 0},      {"DATE", 'D', 8, 0},
+                              {"DESC", 'C', 76, 0},     {nullptr, 0, 0, 0}};
+  const FIELD4INFO memos[] = {{"NAME", 'C', 8, 0},
+                              {"OK", 'L', 1, 0},
+                              {"AMOUNT", 'N', 9, 2},
+                              {"NOTES", 'M', 10, 0},
+                              {nullptr, 0, 0, 0}};
+  writeSeed(corpus, "seed-empty", files, 0, false);
+  writeSeed(corpus, "seed-files", files, 5, false);
+  writeSeed(corpus, "seed-memo", memos, 4, true);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // The engine's default report waits for a key on the terminal.
-    error4setReportFunction([](int, const std::string&) {});
-    workDirectory = fuzz::makeScratchDirectory("tov-fuzz");
-    if (workDirectory.empty()) return 0;
-    fuzz::seedEmptyCorpus(*argc, *argv, writeSeeds);
-    return 0;
+  // The engine's default report waits for a key on the terminal.
+  error4setReportFunction([](int, const std::string&) {});
+  workDirectory = fuzz::makeScratchDirectory("tov-fuzz");
+  if (workDirectory.empty()) return 0;
+  fuzz::seedEmptyCorpus(*argc, *argv, writeSeeds);
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    if (size < 4 || workDirectory.empty()) return 0;
-    uint32_t declared = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    size_t rest = size - 4;
-    size_t tableLength = rest == 0 ? 0 : declared % (rest + 1);
-    fs::path table = workDirectory / "FUZZ.DBF";
-    fs::path memo = workDirectory / "FUZZ.FPT";
-    writeFile(table, bytes + 4, tableLength);
-    std::error_code ignored;
-    fs::remove(memo, ignored);
-    if (rest > tableLength) writeFile(memo, bytes + 4 + tableLength, rest - tableLength);
+  if (size < 4 || workDirectory.empty()) return 0;
+  uint32_t declared =
+      bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  size_t rest = size - 4;
+  size_t tableLength = rest == 0 ? 0 : declared % (rest + 1);
+  fs::path table = workDirectory / "FUZZ.DBF";
+  fs::path memo = workDirectory / "FUZZ.FPT";
+  writeFile(table, bytes + 4, tableLength);
+  std::error_code ignored;
+  fs::remove(memo, ignored);
+  if (rest > tableLength) writeFile(memo, bytes + 4 + tableLength, rest - tableLength);
 
-    CODE4 code;
-    quietSettings(code);
-    DATA4* data = d4open(&code, table.c_str());
-    if (data != nullptr) {
-        walk(data);
-        d4close(data);
-    }
-    return 0;
+  CODE4 code;
+  quietSettings(code);
+  DATA4* data = d4open(&code, table.c_str());
+  if (data != nullptr) {
+    walk(data);
+    d4close(data);
+  }
+  return 0;
 }

@@ -74,8 +74,9 @@ std::vector<std::uint8_t> input(std::uint8_t flags, std::uint8_t number, const s
   return bytes;
 }
 
-void writeSeed(const fs::path& corpus, const std::string& seedName, std::uint8_t flags, std::uint8_t number,
-               const std::string& system, std::vector<unsigned char> packet, std::size_t cut = std::size_t(-1)) {
+void writeSeed(const fs::path& corpus, const std::string& seedName, std::uint8_t flags,
+               std::uint8_t number, const std::string& system, std::vector<unsigned char> packet,
+               std::size_t cut = std::size_t(-1)) {
   if (cut < packet.size()) packet.resize(cut);
   const std::vector<std::uint8_t> bytes = input(flags, number, system, packet);
   writeFile(corpus / seedName, bytes.data(), bytes.size());
@@ -96,29 +97,37 @@ void writeSeeds(const fs::path& corpus) {
   more.desc = "more of it";
 
   PacketBuilder all;
-  all.areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}, {"Games", "GAMES", "ARJ", 'N', 'Y', 'N'}});
+  all.areaNames(
+      {{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}, {"Games", "GAMES", "ARJ", 'N', 'Y', 'N'}});
   all.diskNames({{"DISK1", 'D', 'Y', 'N'}, {"CD-ROM", 'E', 'Y', 'Y'}});
-  all.areaDirectories("UTIL", {{"DISK1", "\\UTIL", "Tools", "UTILDIR3"}, {"DISK1", "\\UTIL\\WIN", "Windows", "UTILWIN4"}});
+  all.areaDirectories("UTIL", {{"DISK1", "\\UTIL", "Tools", "UTILDIR3"},
+                               {"DISK1", "\\UTIL\\WIN", "Windows", "UTILWIN4"}});
   all.areaDirectories("GAMES", {{"CD-ROM", "\\GAMES", "Games", "GAMESDI5"}});
-  all.fileList("UTILDIR3", {fileLine("FILE.ZIP", "A file"), more, fileLine("OTHER.ARJ", "Another")});
+  all.fileList("UTILDIR3",
+               {fileLine("FILE.ZIP", "A file"), more, fileLine("OTHER.ARJ", "Another")});
   all.fileList("UTILWIN4", {fileLine("WIN.ZIP", "Windows file")});
   all.fileList("GAMESDI5", {fileLine("DOOM.ZIP", std::string(255, 'd')), more});
   const std::vector<unsigned char> packet = all.bytes();
   writeSeed(corpus, "seed-all-types", 0x08, 0, "NET", packet);
-  writeSeed(corpus, "seed-all-types-later", 0x08 | PRIOR_RECORD | PRIOR_LOG, 0, "NET", PacketBuilder(all).packetNumber(1).bytes());
-  writeSeed(corpus, "seed-lower-case-file", 0x10 | PRIOR_RECORD, 4, "BIGBBS", PacketBuilder(all).packetNumber(5).bytes());
+  writeSeed(corpus, "seed-all-types-later", 0x08 | PRIOR_RECORD | PRIOR_LOG, 0, "NET",
+            PacketBuilder(all).packetNumber(1).bytes());
+  writeSeed(corpus, "seed-lower-case-file", 0x10 | PRIOR_RECORD, 4, "BIGBBS",
+            PacketBuilder(all).packetNumber(5).bytes());
   writeSeed(corpus, "seed-cut-in-records", 0x18, 0, "CUT", packet, packet.size() - 20);
   writeSeed(corpus, "seed-cut-in-index", 0x00, 0, "CUT2", packet, 40);
-  writeSeed(corpus, "seed-out-of-sequence", 0x08 | PRIOR_RECORD, 2, "SEQ", PacketBuilder(all).packetNumber(7).bytes());
+  writeSeed(corpus, "seed-out-of-sequence", 0x08 | PRIOR_RECORD, 2, "SEQ",
+            PacketBuilder(all).packetNumber(7).bytes());
 
   PacketBuilder many;
   std::vector<PacketBuilder::FileLine> lines;
-  for (int i = 0; i < 40; ++i) lines.push_back(fileLine("F" + std::to_string(i) + ".ZIP", "line " + std::to_string(i)));
+  for (int i = 0; i < 40; ++i)
+    lines.push_back(fileLine("F" + std::to_string(i) + ".ZIP", "line " + std::to_string(i)));
   for (int list = 0; list < 4; ++list) many.fileList("LIST000" + std::to_string(list), lines);
   writeSeed(corpus, "seed-many-records", 0x08, 0, "MANY", many.bytes());
 
   PacketBuilder bad;
-  bad.areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}}).fileList("BAD8BUCx", {fileLine("A.ZIP", "a")});
+  bad.areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}})
+      .fileList("BAD8BUCx", {fileLine("A.ZIP", "a")});
   writeSeed(corpus, "seed-bad-bucket", 0x08 | PRIOR_RECORD, 0, "BAD8", bad.bytes());
 
   PacketBuilder empty;
@@ -131,7 +140,9 @@ void seedCorpus(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-') continue;
     std::error_code error;
-    if (fs::is_directory(argv[i], error) && !fs::exists(fs::path(argv[i]) / "seed-many-records", error)) writeSeeds(argv[i]);
+    if (fs::is_directory(argv[i], error) &&
+        !fs::exists(fs::path(argv[i]) / "seed-many-records", error))
+      writeSeeds(argv[i]);
     return;
   }
 }
@@ -139,7 +150,8 @@ void seedCorpus(int argc, char** argv) {
 std::string caseOf(const std::string& name, unsigned choice) {
   std::string out = name;
   for (char& c : out) {
-    if (choice == 1 || choice == 3) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (choice == 1 || choice == 3)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (choice == 2) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return out + (choice == 2 || choice == 3 ? ".tov" : ".TOV");
@@ -168,7 +180,8 @@ void resetWorkDirectory() {
   for (const auto& entry : fs::directory_iterator(workDirectory, ignored)) {
     if (entry.path().filename() != CONTROL_DIRECTORY) fs::remove_all(entry.path(), ignored);
   }
-  writeFile(SYSTEM_TABLE_NAME, reinterpret_cast<const std::uint8_t*>(emptySystemsTable.data()), emptySystemsTable.size());
+  writeFile(SYSTEM_TABLE_NAME, reinterpret_cast<const std::uint8_t*>(emptySystemsTable.data()),
+            emptySystemsTable.size());
 }
 
 void requireNothingOutside() {
@@ -198,7 +211,8 @@ void importOne(const std::uint8_t* bytes, std::size_t size) {
   if (flags & PRIOR_RECORD) writePriorRecord(name, bytes[1]);
   if (flags & PRIOR_LOG) std::ofstream(IMPORT_LOG_NAME) << EARLIER_LOG;
   const std::string fileName = caseOf(name, (flags >> 3) & 0x03);
-  writeFile(isPlainFileName(fileName) ? fileName : std::string("FUZZ.TOV"), bytes + packetStart, size - packetStart);
+  writeFile(isPlainFileName(fileName) ? fileName : std::string("FUZZ.TOV"), bytes + packetStart,
+            size - packetStart);
   const std::string systemsBefore = readFile(SYSTEM_TABLE_NAME);
 
   Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
@@ -220,9 +234,12 @@ void importOne(const std::uint8_t* bytes, std::size_t size) {
   }
   Database::defaultSettings()->errorCode = 0;
 
-  if (failed) require(readFile(SYSTEM_TABLE_NAME) == systemsBefore, "a failed import changed the systems table");
+  if (failed)
+    require(readFile(SYSTEM_TABLE_NAME) == systemsBefore,
+            "a failed import changed the systems table");
   std::error_code error;
-  require(!fs::exists("TOV.$$$", error) && !fs::exists(TMP_SYSTEM_TABLE_NAME, error), "a work file was left");
+  require(!fs::exists("TOV.$$$", error) && !fs::exists(TMP_SYSTEM_TABLE_NAME, error),
+          "a work file was left");
 }
 
 // libFuzzer's leak check after an input scans the whole heap whenever the input made more

@@ -41,7 +41,7 @@ std::vector<CellRun> rowRuns(const CellGrid& grid, int y, const LogicalFont* tab
       continue;
     }
     int background = cellColours(first).background;
-    int end = x + 1;   // one past the last non-blank cell taken
+    int end = x + 1;  // one past the last non-blank cell taken
     int probe = x + 1;
     while (probe < width) {
       const Cell& cell = grid.at(probe, y);
@@ -65,9 +65,11 @@ std::vector<CellRun> runsToDraw(const std::vector<CellRun>& before, const std::v
   for (const CellRun& run : before) {
     if (!run.proportional) continue;
     bool touched = false;
-    for (int x = run.start - 1; x <= run.start + run.length && !touched; ++x) touched = changedAt(x);
+    for (int x = run.start - 1; x <= run.start + run.length && !touched; ++x)
+      touched = changedAt(x);
     if (!touched) continue;
-    for (int x = run.start; x < run.start + run.length && x < size; ++x) stale[static_cast<size_t>(x)] = true;
+    for (int x = run.start; x < run.start + run.length && x < size; ++x)
+      stale[static_cast<size_t>(x)] = true;
   }
   std::vector<CellRun> result;
   for (const CellRun& run : now) {

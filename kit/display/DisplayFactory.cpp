@@ -39,7 +39,8 @@ UI_DISPLAY* chooseDisplay(int argc, char** argv) {
     size_t slash = title.find_last_of('/');
     if (slash != std::string::npos) title.erase(0, slash + 1);
     if (UI_DISPLAY* graphics = createGraphicsDisplay(plan.svga, title.c_str())) return graphics;
-    std::fputs("The graphics display cannot be opened; the text display is used instead.\n", stderr);
+    std::fputs("The graphics display cannot be opened; the text display is used instead.\n",
+               stderr);
   }
   return createTextDisplay();
 }

@@ -86,7 +86,8 @@ int GraphicsCanvas::draw(const CellGrid& grid, const LogicalFont* table, int tab
     }
     std::vector<CellRun> runs = rowRuns(grid, y, table, tableSize);
     for (const CellRun& run : runsToDraw(drawnRuns_[static_cast<size_t>(y)], runs, stale)) {
-      if (run.proportional && proportional_) drawProportional(grid, y, run);
+      if (run.proportional && proportional_)
+        drawProportional(grid, y, run);
       else
         for (int x = run.start; x < run.start + run.length; ++x) drawFixed(grid, x, y);
       for (int x = run.start; x < run.start + run.length; ++x) drawBevel(grid, x, y);
@@ -105,7 +106,8 @@ void GraphicsCanvas::drawFixed(const CellGrid& grid, int x, int y) {
   SDL_Rect box = cellRect(x, y);
   fillRect(box, colours.background);
   drawGlyph(cell.ch, box, colours.foreground);
-  if (cell.attr & ATTR_UNDERLINE) fillRect(SDL_Rect{box.x, box.y + box.h - 2, box.w, 1}, colours.foreground);
+  if (cell.attr & ATTR_UNDERLINE)
+    fillRect(SDL_Rect{box.x, box.y + box.h - 2, box.w, 1}, colours.foreground);
 }
 
 void GraphicsCanvas::drawGlyph(unsigned char ch, const SDL_Rect& box, int foreground) {
@@ -130,9 +132,11 @@ void GraphicsCanvas::drawGlyph(unsigned char ch, const SDL_Rect& box, int foregr
   // No console font: the proportional font's glyph for the character stands in.
   char32_t cp = CodePage437::toUnicode(ch);
   if (cp <= 0x20 || !proportional_) return;
-  SDL_Surface* glyph = TTF_RenderGlyph32_Blended(proportional_, static_cast<Uint32>(cp), sdlColour(foreground));
+  SDL_Surface* glyph =
+      TTF_RenderGlyph32_Blended(proportional_, static_cast<Uint32>(cp), sdlColour(foreground));
   if (!glyph) return;
-  SDL_Rect target{box.x + (box.w - glyph->w) / 2, box.y + (box.h - glyph->h) / 2, glyph->w, glyph->h};
+  SDL_Rect target{box.x + (box.w - glyph->w) / 2, box.y + (box.h - glyph->h) / 2, glyph->w,
+                  glyph->h};
   if (glyph->w > box.w) target = SDL_Rect{box.x, target.y, box.w, glyph->h};
   SDL_SetClipRect(surface_, &box);
   SDL_BlitScaled(glyph, nullptr, surface_, &target);
@@ -158,7 +162,8 @@ void GraphicsCanvas::drawBevel(const CellGrid& grid, int x, int y) {
   }
 }
 
-std::string GraphicsCanvas::runText(const CellGrid& grid, int y, const CellRun& run, int stop) const {
+std::string GraphicsCanvas::runText(const CellGrid& grid, int y, const CellRun& run,
+                                    int stop) const {
   std::string text;
   for (int x = run.start; x < stop && x < run.start + run.length; ++x)
     CodePage437::appendUtf8(text, CodePage437::toUnicode(grid.at(x, y).ch));
@@ -177,7 +182,8 @@ void GraphicsCanvas::drawProportional(const CellGrid& grid, int y, const CellRun
   std::string whole = runText(grid, y, run, run.start + run.length);
   int width = textWidth(whole);
   if (width <= 0) return;
-  SDL_Surface* text = SDL_CreateRGBSurfaceWithFormat(0, width, cellHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* text =
+      SDL_CreateRGBSurfaceWithFormat(0, width, cellHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!text) return;
   SDL_FillRect(text, nullptr, SDL_MapRGBA(text->format, 0, 0, 0, 0));
   int top = std::max(0, (cellHeight_ - TTF_FontHeight(proportional_)) / 2);
@@ -186,19 +192,22 @@ void GraphicsCanvas::drawProportional(const CellGrid& grid, int y, const CellRun
   while (x < run.start + run.length) {
     const Cell& first = grid.at(x, y);
     int end = x + 1;
-    while (end < run.start + run.length && cellColours(grid.at(end, y)).foreground == cellColours(first).foreground &&
+    while (end < run.start + run.length &&
+           cellColours(grid.at(end, y)).foreground == cellColours(first).foreground &&
            (grid.at(end, y).attr & ATTR_UNDERLINE) == (first.attr & ATTR_UNDERLINE))
       ++end;
     int left = textWidth(runText(grid, y, run, x));
     std::string piece;
-    for (int i = x; i < end; ++i) CodePage437::appendUtf8(piece, CodePage437::toUnicode(grid.at(i, y).ch));
+    for (int i = x; i < end; ++i)
+      CodePage437::appendUtf8(piece, CodePage437::toUnicode(grid.at(i, y).ch));
     SDL_Color colour = sdlColour(cellColours(first).foreground);
     if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(proportional_, piece.c_str(), colour)) {
       SDL_Rect at{left, top, rendered->w, rendered->h};
       SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
       SDL_BlitSurface(rendered, nullptr, text, &at);
       if (first.attr & ATTR_UNDERLINE) {
-        SDL_Rect line{left, std::min(cellHeight_ - 2, top + TTF_FontAscent(proportional_) + 1), rendered->w, 1};
+        SDL_Rect line{left, std::min(cellHeight_ - 2, top + TTF_FontAscent(proportional_) + 1),
+                      rendered->w, 1};
         SDL_FillRect(text, &line, SDL_MapRGBA(text->format, colour.r, colour.g, colour.b, 0xFF));
       }
       SDL_FreeSurface(rendered);
@@ -207,8 +216,10 @@ void GraphicsCanvas::drawProportional(const CellGrid& grid, int y, const CellRun
   }
   SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
   SDL_Rect target{box.x, box.y, std::min(width, box.w), cellHeight_};
-  if (width > box.w) SDL_BlitScaled(text, nullptr, surface_, &target);
-  else SDL_BlitSurface(text, nullptr, surface_, &target);
+  if (width > box.w)
+    SDL_BlitScaled(text, nullptr, surface_, &target);
+  else
+    SDL_BlitSurface(text, nullptr, surface_, &target);
   SDL_FreeSurface(text);
 }
 
@@ -222,9 +233,11 @@ SDL_Point GraphicsCanvas::cursorPixel(const CellGrid& grid, int x, int y, const 
   std::vector<CellRun> runs = rowRuns(grid, y, table, tableSize);
   for (const CellRun& run : runs) {
     if (run.start > x) break;
-    if (run.proportional) at = &run;
+    if (run.proportional)
+      at = &run;
     else if (grid.at(run.start, y).ch != ' ' ||
-             (at && cellColours(grid.at(run.start, y)).background != cellColours(grid.at(at->start, y)).background))
+             (at && cellColours(grid.at(run.start, y)).background !=
+                        cellColours(grid.at(at->start, y)).background))
       at = nullptr;
   }
   if (!at) return plain;

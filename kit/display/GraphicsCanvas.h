@@ -34,7 +34,8 @@ class GraphicsCanvas {
   int cellHeight() const { return cellHeight_; }
   // Where the text cursor in cell (x, y) stands in pixels: inside proportional text it is
   // placed after the characters before it, as they are drawn.
-  SDL_Point cursorPixel(const CellGrid& grid, int x, int y, const LogicalFont* table, int tableSize);
+  SDL_Point cursorPixel(const CellGrid& grid, int x, int y, const LogicalFont* table,
+                        int tableSize);
   // The pixel's colour, as 0xRRGGBB.
   std::uint32_t pixel(int x, int y) const;
 

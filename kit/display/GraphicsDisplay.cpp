@@ -9,8 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -54,7 +54,8 @@ bool soundAvailable() {
   if (!runtime || !*runtime) return std::getenv("PULSE_SERVER") != nullptr;
   std::string dir = runtime;
   return ::access((dir + "/pulse/native").c_str(), F_OK) == 0 ||
-         ::access((dir + "/pipewire-0").c_str(), F_OK) == 0 || std::getenv("PULSE_SERVER") != nullptr;
+         ::access((dir + "/pipewire-0").c_str(), F_OK) == 0 ||
+         std::getenv("PULSE_SERVER") != nullptr;
 }
 
 // Polls stop this often to look for a signal that came in between.
@@ -81,7 +82,8 @@ GraphicsDisplay::GraphicsDisplay(const Options& options) {
   // display server does not answer. A driver the user names is left alone.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+  if (!driver || !*driver)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("no display server answers (") + SDL_GetError() + ")");
   if (TTF_Init() != 0) {
@@ -145,7 +147,8 @@ void GraphicsDisplay::loadFonts(const Options& options) {
   }
   proportional_ = openFitting(options.proportionalFont, cellHeight_);
   if (!fixed && !proportional_)
-    throw std::runtime_error("it needs the font " + options.fixedFont + " or " + options.proportionalFont);
+    throw std::runtime_error("it needs the font " + options.fixedFont + " or " +
+                             options.proportionalFont);
   if (!fixed)
     std::fprintf(stderr, "The graphics display needs the font %s (%s); it draws with %s instead.\n",
                  options.fixedFont.c_str(), fixedError.c_str(), options.proportionalFont.c_str());
@@ -214,15 +217,10 @@ void GraphicsDisplay::sizeChanged(int pixelWidth, int pixelHeight) {
 void GraphicsDisplay::handle(const SDL_Event& event) {
   if (event.type == SDL_WINDOWEVENT) {
     switch (event.window.event) {
-      case SDL_WINDOWEVENT_SIZE_CHANGED:
-        sizeChanged(event.window.data1, event.window.data2);
-        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: sizeChanged(event.window.data1, event.window.data2); break;
       case SDL_WINDOWEVENT_EXPOSED:
-      case SDL_WINDOWEVENT_RESTORED:
-        presentNeeded_ = true;
-        break;
-      default:
-        break;
+      case SDL_WINDOWEVENT_RESTORED: presentNeeded_ = true; break;
+      default: break;
     }
     return;
   }
@@ -248,7 +246,8 @@ bool GraphicsDisplay::poll(InputEvent& event, int timeoutMs) {
     if (input_->next(event)) return true;
     int wait = kSignalCheckMs;
     if (timeoutMs >= 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) return false;
       wait = static_cast<int>(std::min<long long>(left, kSignalCheckMs));
     }

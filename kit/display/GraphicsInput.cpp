@@ -29,7 +29,8 @@ int namedKey(SDL_Keycode sym) {
     case SDLK_END: return KEY_END_KEY;
     case SDLK_INSERT: return KEY_INSERT;
     case SDLK_DELETE: return KEY_DELETE_KEY;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return KEY_ENTER;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KEY_ENTER;
     case SDLK_ESCAPE: return KEY_ESCAPE;
     case SDLK_BACKSPACE: return KEY_BACKSPACE;
     case SDLK_TAB: return KEY_TAB;
@@ -64,17 +65,15 @@ void GraphicsInput::pushKey(int key, unsigned modifiers) {
 
 void GraphicsInput::take(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_KEYDOWN:
-      takeKey(event.key);
-      break;
-    case SDL_TEXTINPUT:
-      takeText(event.text.text);
-      break;
+    case SDL_KEYDOWN: takeKey(event.key); break;
+    case SDL_TEXTINPUT: takeText(event.text.text); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const SDL_MouseButtonEvent& b = event.button;
-      int button = b.button == SDL_BUTTON_LEFT ? 1 : b.button == SDL_BUTTON_MIDDLE ? 2
-                   : b.button == SDL_BUTTON_RIGHT ? 3 : 0;
+      int button = b.button == SDL_BUTTON_LEFT     ? 1
+                   : b.button == SDL_BUTTON_MIDDLE ? 2
+                   : b.button == SDL_BUTTON_RIGHT  ? 3
+                                                   : 0;
       if (button == 0) break;  // side buttons: nothing on a PC mouse
       unsigned bit = 1u << button;
       bool press = event.type == SDL_MOUSEBUTTONDOWN;
@@ -99,7 +98,8 @@ void GraphicsInput::take(const SDL_Event& event) {
       int amount = event.wheel.y;
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
       if (amount == 0) break;  // sideways
-      pushMouse(event.wheel.mouseX, event.wheel.mouseY, 0, amount > 0 ? InputEvent::WHEEL_UP : InputEvent::WHEEL_DOWN,
+      pushMouse(event.wheel.mouseX, event.wheel.mouseY, 0,
+                amount > 0 ? InputEvent::WHEEL_UP : InputEvent::WHEEL_DOWN,
                 kitModifiers(static_cast<Uint16>(SDL_GetModState())));
       break;
     }
@@ -109,8 +109,7 @@ void GraphicsInput::take(const SDL_Event& event) {
       events_.push_back(close);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -32,8 +32,10 @@ std::vector<std::vector<char32_t>> psf1Table(const std::vector<std::uint8_t>& b,
       unsigned value = getLe16(&b[at]);
       at += 2;
       if (value == 0xFFFF) break;
-      if (value == 0xFFFE) sequence = true;
-      else if (!sequence) table[g].push_back(value);
+      if (value == 0xFFFE)
+        sequence = true;
+      else if (!sequence)
+        table[g].push_back(value);
     }
   }
   return table;
@@ -42,7 +44,11 @@ std::vector<std::vector<char32_t>> psf1Table(const std::vector<std::uint8_t>& b,
 // Decodes one UTF-8 character at b[at]; answers its length, 0 for a broken byte.
 size_t utf8At(const std::vector<std::uint8_t>& b, size_t at, char32_t& cp) {
   std::uint8_t lead = b[at];
-  size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  size_t length = lead < 0x80         ? 1
+                  : (lead >> 5) == 6  ? 2
+                  : (lead >> 4) == 14 ? 3
+                  : (lead >> 3) == 30 ? 4
+                                      : 0;
   if (length == 0 || at + length > b.size()) return 0;
   cp = length == 1 ? lead : lead & (0x7F >> length);
   for (size_t i = 1; i < length; ++i) {
@@ -127,8 +133,8 @@ bool PsfFont::parse(const std::vector<std::uint8_t>& b, std::string& error) {
       table = psf1Table(b, 4 + count * height, count);
     return takeGlyphs(b, 4, count, height, std::move(table), error);
   }
-  if (b.size() >= 32 && b[0] == kPsf2Magic[0] && b[1] == kPsf2Magic[1] &&
-      b[2] == kPsf2Magic[2] && b[3] == kPsf2Magic[3]) {
+  if (b.size() >= 32 && b[0] == kPsf2Magic[0] && b[1] == kPsf2Magic[1] && b[2] == kPsf2Magic[2] &&
+      b[3] == kPsf2Magic[3]) {
     std::uint32_t headerSize = getLe32(&b[8]), flags = getLe32(&b[12]), count = getLe32(&b[16]);
     std::uint32_t glyphBytes = getLe32(&b[20]), height = getLe32(&b[24]), width = getLe32(&b[28]);
     if (width == 0 || height == 0 || width > kMaxGlyphSide || height > kMaxGlyphSide ||

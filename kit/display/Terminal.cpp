@@ -151,14 +151,14 @@ Terminal::Terminal(const Options& options)
   // Ours go in before curses starts: it leaves a signal alone that already has a handler.
   installSignalHandlers();
 
-  screen_ = std::make_unique<Screen>(
-      inputFd_, outputFd_, options.termType.empty() ? nullptr : options.termType.c_str());
+  screen_ = std::make_unique<Screen>(inputFd_, outputFd_,
+                                     options.termType.empty() ? nullptr : options.termType.c_str());
   if (!screen_->screen) {
     screen_.reset();
     removeSignalHandlers();
     const char* term = options.termType.empty() ? std::getenv("TERM") : options.termType.c_str();
-    throw std::runtime_error(std::string("cannot use the terminal type \"") +
-                             (term ? term : "") + "\"");
+    throw std::runtime_error(std::string("cannot use the terminal type \"") + (term ? term : "") +
+                             "\"");
   }
   set_term(screen_->screen);
   raw();

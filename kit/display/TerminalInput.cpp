@@ -37,15 +37,26 @@ std::vector<int> splitParameters(std::string_view text) {
 
 int tildeKey(int code) {
   switch (code) {
-    case 1: case 7: return KEY_HOME_KEY;
-    case 4: case 8: return KEY_END_KEY;
+    case 1:
+    case 7: return KEY_HOME_KEY;
+    case 4:
+    case 8: return KEY_END_KEY;
     case 2: return KEY_INSERT;
     case 3: return KEY_DELETE_KEY;
     case 5: return KEY_PAGE_UP;
     case 6: return KEY_PAGE_DOWN;
-    case 11: case 12: case 13: case 14: case 15: return KEY_F1 + (code - 11);
-    case 17: case 18: case 19: case 20: case 21: return KEY_F1 + 5 + (code - 17);
-    case 23: case 24: return KEY_F1 + 10 + (code - 23);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return KEY_F1 + (code - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return KEY_F1 + 5 + (code - 17);
+    case 23:
+    case 24: return KEY_F1 + 10 + (code - 23);
     default: return KEY_NONE;
   }
 }
@@ -127,18 +138,22 @@ std::optional<size_t> TerminalInput::parseAfterEscape(std::string_view s) {
 }
 
 std::optional<size_t> TerminalInput::parseText(std::string_view s, size_t start,
-                                                 unsigned modifiers) {
+                                               unsigned modifiers) {
   unsigned char b = static_cast<unsigned char>(s[start]);
   if (b < 0x80) {
     switch (b) {
       case 3: pushInterrupt(); break;
       case 9: pushKey(KEY_TAB, modifiers); break;
-      case 10: case 13: pushKey(KEY_ENTER, modifiers); break;
-      case 8: case 127: pushKey(KEY_BACKSPACE, modifiers); break;
+      case 10:
+      case 13: pushKey(KEY_ENTER, modifiers); break;
+      case 8:
+      case 127: pushKey(KEY_BACKSPACE, modifiers); break;
       case 0: break;  // Ctrl-Space: no key of the PC's
       default:
-        if (b < 0x20) pushKey(b, modifiers | MOD_CTRL);
-        else pushKey(b, modifiers);
+        if (b < 0x20)
+          pushKey(b, modifiers | MOD_CTRL);
+        else
+          pushKey(b, modifiers);
     }
     return start + 1;
   }
@@ -148,10 +163,17 @@ std::optional<size_t> TerminalInput::parseText(std::string_view s, size_t start,
   }
   size_t length;
   char32_t cp;
-  if (b >= 0xC2 && b <= 0xDF) { length = 2; cp = b & 0x1F; }
-  else if (b >= 0xE0 && b <= 0xEF) { length = 3; cp = b & 0x0F; }
-  else if (b >= 0xF0 && b <= 0xF4) { length = 4; cp = b & 0x07; }
-  else return start + 1;  // not a lead byte: dropped
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+    cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    cp = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    cp = b & 0x07;
+  } else
+    return start + 1;  // not a lead byte: dropped
   for (size_t i = 1; i < length; ++i) {
     if (start + i >= s.size()) return std::nullopt;
     unsigned char c = static_cast<unsigned char>(s[start + i]);
@@ -203,8 +225,8 @@ std::optional<size_t> TerminalInput::parseSs3(std::string_view s) {
   while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
   if (i >= s.size()) return std::nullopt;
   char final = s[i];
-  unsigned modifiers = i > 2 ? modifiersFromParameter(splitParameters(s.substr(2, i - 2))[0])
-                             : MOD_NONE;
+  unsigned modifiers =
+      i > 2 ? modifiersFromParameter(splitParameters(s.substr(2, i - 2))[0]) : MOD_NONE;
   if (final == 'M') {
     pushKey(KEY_ENTER, modifiers);  // keypad Enter in application mode
   } else if (final >= 'j' && final <= 'y') {
@@ -253,9 +275,12 @@ void TerminalInput::pushMouse(int code, int x, int y, bool release) {
   if (code & 128) return;  // buttons 8-11: nothing on a PC mouse
   if (code & 64) {
     if (release) return;
-    if (low == 0) event.action = InputEvent::WHEEL_UP;
-    else if (low == 1) event.action = InputEvent::WHEEL_DOWN;
-    else return;  // sideways wheel
+    if (low == 0)
+      event.action = InputEvent::WHEEL_UP;
+    else if (low == 1)
+      event.action = InputEvent::WHEEL_DOWN;
+    else
+      return;  // sideways wheel
     event.button = 0;
   } else if (code & 32) {
     event.action = InputEvent::MOVE;

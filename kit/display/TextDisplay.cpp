@@ -20,7 +20,7 @@
 namespace {
 
 // The PC's colour order (blue is 1, red 4) against curses' (red is 1, blue 4).
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // Brightness of a PC colour as the VGA palette shows it, to pick the highlighted cells on a
@@ -51,8 +51,8 @@ TextDisplay::TextDisplay(const Terminal::Options& options)
     char32_t cp = CodePage437::toUnicode(byte);
     // A character the locale cannot show in one cell would shift the rest of the row.
     bool usable = terminal_.utf8() && cp != 0 && wcwidth(static_cast<wchar_t>(cp)) == 1;
-    glyphs_[b] = usable ? static_cast<wchar_t>(cp)
-                        : static_cast<wchar_t>(CodePage437::toAscii(byte));
+    glyphs_[b] =
+        usable ? static_cast<wchar_t>(cp) : static_cast<wchar_t>(CodePage437::toAscii(byte));
   }
   grid.resize(terminal_.width(), terminal_.height());
   sent_.resize(grid.width(), grid.height());
@@ -96,8 +96,10 @@ TextDisplay::Rendition TextDisplay::renditionOf(const Cell& cell) {
   } else {
     // Monochrome: a cell lighter behind than in front is highlighted, so it is shown in reverse.
     bool highlighted = brightness(background) > brightness(foreground);
-    if (highlighted) reverse = !reverse;
-    else if (foreground & 8) attributes |= A_BOLD;
+    if (highlighted)
+      reverse = !reverse;
+    else if (foreground & 8)
+      attributes |= A_BOLD;
   }
   if (reverse) attributes |= A_REVERSE;
   return {static_cast<unsigned>(attributes), pair};

@@ -32,9 +32,22 @@ enum CellAttr : std::uint8_t {
 
 // The PC colours, as the colour nibbles use them.
 enum PcColour : std::uint8_t {
-  PC_BLACK, PC_BLUE, PC_GREEN, PC_CYAN, PC_RED, PC_MAGENTA, PC_BROWN, PC_LIGHTGRAY,
-  PC_DARKGRAY, PC_LIGHTBLUE, PC_LIGHTGREEN, PC_LIGHTCYAN, PC_LIGHTRED, PC_LIGHTMAGENTA,
-  PC_YELLOW, PC_WHITE,
+  PC_BLACK,
+  PC_BLUE,
+  PC_GREEN,
+  PC_CYAN,
+  PC_RED,
+  PC_MAGENTA,
+  PC_BROWN,
+  PC_LIGHTGRAY,
+  PC_DARKGRAY,
+  PC_LIGHTBLUE,
+  PC_LIGHTGREEN,
+  PC_LIGHTCYAN,
+  PC_LIGHTRED,
+  PC_LIGHTMAGENTA,
+  PC_YELLOW,
+  PC_WHITE,
 };
 
 class CellGrid {
@@ -58,7 +71,8 @@ class CellGrid {
     int n = static_cast<int>(text.size());
     if (maxWidth >= 0 && n > maxWidth) n = maxWidth;
     for (int i = 0; i < n; ++i)
-      if (contains(x + i, y)) at(x + i, y) = Cell{static_cast<unsigned char>(text[i]), colour, attr};
+      if (contains(x + i, y))
+        at(x + i, y) = Cell{static_cast<unsigned char>(text[i]), colour, attr};
   }
   void fill(int x, int y, int width, int height, Cell cell) {
     for (int row = y; row < y + height; ++row)
@@ -81,10 +95,18 @@ enum KitKey : int {
   KEY_ENTER = 13,
   KEY_ESCAPE = 27,
   KEY_BACKSPACE = 8,
-  KEY_UP_ARROW = 0x100, KEY_DOWN_ARROW, KEY_LEFT_ARROW, KEY_RIGHT_ARROW,
-  KEY_PAGE_UP, KEY_PAGE_DOWN, KEY_HOME_KEY, KEY_END_KEY,
-  KEY_INSERT, KEY_DELETE_KEY, KEY_BACKTAB,
-  KEY_F1 = 0x140,   // KEY_F1 + n - 1 is Fn, up to F12
+  KEY_UP_ARROW = 0x100,
+  KEY_DOWN_ARROW,
+  KEY_LEFT_ARROW,
+  KEY_RIGHT_ARROW,
+  KEY_PAGE_UP,
+  KEY_PAGE_DOWN,
+  KEY_HOME_KEY,
+  KEY_END_KEY,
+  KEY_INSERT,
+  KEY_DELETE_KEY,
+  KEY_BACKTAB,
+  KEY_F1 = 0x140,  // KEY_F1 + n - 1 is Fn, up to F12
 };
 
 enum KitModifier : unsigned {

@@ -30,7 +30,8 @@ class AppTestDirectory : public ::testing::Test {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     engineReports.clear();
-    error4setReportFunction([this](int number, const std::string&) { engineReports.push_back(number); });
+    error4setReportFunction(
+        [this](int number, const std::string&) { engineReports.push_back(number); });
     Database::defaultSettings()->errorCode = 0;
   }
 
@@ -44,7 +45,9 @@ class AppTestDirectory : public ::testing::Test {
 
   static bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
-  static std::uintmax_t fileSize(const std::string& path) { return std::filesystem::file_size(path); }
+  static std::uintmax_t fileSize(const std::string& path) {
+    return std::filesystem::file_size(path);
+  }
 
   static std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -64,10 +67,11 @@ class AppTestDirectory : public ::testing::Test {
   static std::vector<std::vector<std::string>> readTable(const std::string& path,
                                                          const std::vector<std::string>& fields) {
     std::vector<std::vector<std::string>> rows;
-    ReaderSettings settings;   // the program may hold the table open
+    ReaderSettings settings;  // the program may hold the table open
     Database table(path, &settings);
     table.open();
-    for (int answer = d4top(table.data); answer == 0 && !d4eof(table.data); answer = d4skip(table.data, 1)) {
+    for (int answer = d4top(table.data); answer == 0 && !d4eof(table.data);
+         answer = d4skip(table.data, 1)) {
       std::vector<std::string> row;
       for (const std::string& name : fields) {
         DataField& field = table.field(name);
@@ -87,7 +91,8 @@ class AppTestDirectory : public ::testing::Test {
     table.open();
     for (int number = 1; number <= d4numFields(table.data); ++number) {
       FIELD4* field = d4fieldJ(table.data, number);
-      fields.push_back(std::string(f4name(field)) + " " + f4type(field) + " " + std::to_string(f4len(field)));
+      fields.push_back(std::string(f4name(field)) + " " + f4type(field) + " " +
+                       std::to_string(f4len(field)));
     }
     table.close();
     return fields;

@@ -44,8 +44,10 @@ class AppWindowFixture : public AppTestDirectory {
   void TearDown() override {
     app.reset();
     UI_WINDOW_OBJECT::errorSystem = nullptr;
-    if (hadZincPath) ::setenv("ZINC_PATH", savedZincPath.c_str(), 1);
-    else ::unsetenv("ZINC_PATH");
+    if (hadZincPath)
+      ::setenv("ZINC_PATH", savedZincPath.c_str(), 1);
+    else
+      ::unsetenv("ZINC_PATH");
     AppTestDirectory::TearDown();
   }
 

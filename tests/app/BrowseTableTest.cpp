@@ -15,7 +15,8 @@ class BrowseTableTest : public ControlWindowFixture {
   // The text that the row function gives row n of the list shown.
   std::string rowOf(int n) {
     UI_EVENT event(EVENT_ROW_DATA, n);
-    EXPECT_EQ(BrowseTable::rowFunction(window->browseTable->row, event, EVENT_ROW_DATA), EVENT_ROW_DATA);
+    EXPECT_EQ(BrowseTable::rowFunction(window->browseTable->row, event, EVENT_ROW_DATA),
+              EVENT_ROW_DATA);
     std::string text;
     window->browseTable->row->Get("RECORD_OBJECT")->Information(INFO_GET_TEXT, &text);
     return text;
@@ -36,7 +37,8 @@ TEST(BrowseRowText, FileRowsKeepTheirColumns) {
   const Case cases[] = {
       {"short name keeps its blanks", fileRowText("A.TXT       ", "  12", "01/02/95", "x"),
        "A.TXT" + std::string(11, ' ') + "12k  01/02/95  x"},
-      {"blank size", fileRowText("B.ZIP       ", "    ", "01/02/95", "y"), "B.ZIP" + std::string(13, ' ') + "k  01/02/95  y"},
+      {"blank size", fileRowText("B.ZIP       ", "    ", "01/02/95", "y"),
+       "B.ZIP" + std::string(13, ' ') + "k  01/02/95  y"},
       {"46 characters whole", fileRowText("C.ZIP       ", "   1", "  /  /  ", desc46),
        "C.ZIP" + std::string(12, ' ') + "1k    /  /    " + desc46},
       {"47 cut to 46", fileRowText("C.ZIP       ", "   1", "  /  /  ", desc46 + "e"),
@@ -48,7 +50,8 @@ TEST(BrowseRowText, FileRowsKeepTheirColumns) {
     EXPECT_EQ(c.text, c.expected);
     EXPECT_LE(c.text.size(), 77u);
   }
-  EXPECT_EQ(fileRowText("A.TXT       ", "  12", "01/02/95", "x").find("12k"), 16u);  // SIZE from column 15
+  EXPECT_EQ(fileRowText("A.TXT       ", "  12", "01/02/95", "x").find("12k"),
+            16u);  // SIZE from column 15
 }
 
 TEST_F(BrowseTableTest, FileListRowsByEntryType) {
@@ -99,7 +102,9 @@ TEST_F(BrowseTableTest, LogicalEntryTypesReadAsOneForYesOrTrue) {
 }
 
 TEST_F(BrowseTableTest, TheListFollowsTheCurrentRowWithoutMovingUpperTables) {
-  showFiles({{1, "A.TXT", "   1", "", "a"}, {1, "B.TXT", "   2", "", "b"}, {1, "C.TXT", "   3", "", "c"}});
+  showFiles({{1, "A.TXT", "   1", "", "a"},
+             {1, "B.TXT", "   2", "", "b"},
+             {1, "C.TXT", "   3", "", "c"}});
   EXPECT_EQ(window->currentRow, 1);
   pressKey(KEY_DOWN_ARROW);
   pressKey(KEY_DOWN_ARROW);

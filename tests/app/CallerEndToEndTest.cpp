@@ -24,7 +24,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-PacketBuilder::FileLine fileLine(const std::string& dosName, const std::string& size, const std::string& desc) {
+PacketBuilder::FileLine fileLine(const std::string& dosName, const std::string& size,
+                                 const std::string& desc) {
   PacketBuilder::FileLine line;
   line.entryType = 1;
   line.dosName = dosName;
@@ -34,8 +35,8 @@ PacketBuilder::FileLine fileLine(const std::string& dosName, const std::string& 
 }
 
 // A packet of one area, one directory and its files, at the rate and limits given.
-PacketBuilder systemPacket(std::uint16_t number, std::uint32_t bps, std::uint16_t mpc, std::uint32_t bpd,
-                           const std::string& areaDesc = "Utilities") {
+PacketBuilder systemPacket(std::uint16_t number, std::uint32_t bps, std::uint16_t mpc,
+                           std::uint32_t bpd, const std::string& areaDesc = "Utilities") {
   PacketBuilder builder;
   builder.packetNumber(number).rates(bps, mpc, bpd);
   builder.areaNames({{areaDesc, "UTIL", "ZIP", 'Y', 'N', 'Y'}});
@@ -124,8 +125,8 @@ class CallerEndToEndTest : public ProgramFixture, public ::testing::WithParamInt
   std::string queueField(const char* name) { return child<UIW_STRING>(front(), name)->DataGet(); }
   // Transfer rate, transfer time, kilobytes left, minutes left of the queue shown.
   std::vector<std::string> estimates() {
-    return {queueField("TRANSFER_RATE_STRING"), queueField("TRANSFER_TIME_STRING"), queueField("KBYTES_LEFT_STRING"),
-            queueField("TIME_LEFT_STRING")};
+    return {queueField("TRANSFER_RATE_STRING"), queueField("TRANSFER_TIME_STRING"),
+            queueField("KBYTES_LEFT_STRING"), queueField("TIME_LEFT_STRING")};
   }
   std::vector<std::string> systemNames() {
     std::vector<std::string> names;
@@ -151,7 +152,8 @@ void CallerEndToEndTest::queueFiguresAreThoseOfEachQueuesOwnSystemFromEveryLevel
   systemPacket(1, 14400, 30, 2048).write("MEGABBS.TOV");
   for (const char* system : {"NET", "BBS", "MEGABBS"}) importPacket(system);
   // 100 k each: 2400 bps 8 minutes, 9600 bps 2, 14400 bps 2; and one of no imported system.
-  for (const char* queue : {"NET.REQ", "BBS.REQ", "MEGABBS.REQ", "GONE.REQ"}) writeQueue(queue, 1, " 100");
+  for (const char* queue : {"NET.REQ", "BBS.REQ", "MEGABBS.REQ", "GONE.REQ"})
+    writeQueue(queue, 1, " 100");
   struct Expected {
     const char* queue;
     std::vector<std::string> figures;
@@ -209,7 +211,9 @@ void CallerEndToEndTest::aPacketWithNoTablesIsImportedAndOpensAsEmpty() {
     EXPECT_TRUE(screenShows("EMPTY"));
     pressKey(KEY_ENTER);  // and again: the program goes on
   });
-  then([this] { EXPECT_EQ(messages.back().text, "The selected database is empty; report to sysop."); });
+  then([this] {
+    EXPECT_EQ(messages.back().text, "The selected database is empty; report to sysop.");
+  });
   exitProgram();
   runToTheEnd();
 }
@@ -290,7 +294,8 @@ void CallerEndToEndTest::aLongPacketNameIsRefusedByNameAndRule() {
   then([this] {
     ASSERT_EQ(messages.size(), 2u);  // the first start's, then the refusal
     EXPECT_EQ(messages[1].text,
-              "VERYLONGNAME.TOV cannot be imported.\r\nA packet is named after its system: 1 to 8 characters\r\n"
+              "VERYLONGNAME.TOV cannot be imported.\r\nA packet is named after its system: 1 to 8 "
+              "characters\r\n"
               "before .TOV, with no blank or dot.");
     pressKey('i', MOD_ALT);  // Import with nothing chosen
   });
@@ -330,7 +335,8 @@ void CallerEndToEndTest::removalsFromALongQueueKeepThePlace() {
     then([this, chosenIndex, firstShown, removal] {
       auto* files = child<UIW_VT_LIST>(front(), "FNAME_VT_LIST");
       EXPECT_EQ(queueField("TOTAL_FILES_STRING"), std::to_string(300 - removal));
-      EXPECT_EQ(files->CurrentIndex(), *chosenIndex) << "the next file takes the removed one's place";
+      EXPECT_EQ(files->CurrentIndex(), *chosenIndex)
+          << "the next file takes the removed one's place";
       EXPECT_EQ(files->firstShown, *firstShown) << "the list did not go back to its top";
       EXPECT_EQ(queueField("FNAME_STRING"), fileField(*chosenIndex + 1 + removal));
       EXPECT_TRUE(screenShows("F" + std::to_string(*chosenIndex + 1 + removal) + ".ZIP"));
@@ -347,12 +353,15 @@ void CallerEndToEndTest::removalsFromALongQueueKeepThePlace() {
 
 void CallerEndToEndTest::aFailedImportsEngineReportStaysInsideTheDisplay() {
   // The file list names the bucket "X", which no import makes: its table cannot be created.
-  systemPacket(1, 2400, 60, 0).fileList("UTILDOSX", {fileLine("A.ZIP", "   1", "a file")}).write("BAD8.TOV");
+  systemPacket(1, 2400, 60, 0)
+      .fileList("UTILDOSX", {fileLine("A.ZIP", "   1", "a file")})
+      .write("BAD8.TOV");
   importPacket("BAD8");
   EXPECT_EQ(app->Main(), 1) << "the failure ended the program";
   // The engine's report came in a message window, before the failure's own message.
   auto isReport = [](const ShownMessage& message) {
-    return message.text.rfind("Error Number", 0) == 0 && message.text.find("Press a key ...") != std::string::npos;
+    return message.text.rfind("Error Number", 0) == 0 &&
+           message.text.find("Press a key ...") != std::string::npos;
   };
   auto isFailure = [](const ShownMessage& message) {
     return message.text.find("UTILDOSX.DBF cannot be created.") != std::string::npos;
@@ -381,7 +390,8 @@ void CallerEndToEndTest::theSamplePacketImportsAndBrowses() {
   });
   then([this] { pressKey(KEY_ENTER); });
   then([this] {
-    EXPECT_TRUE(screenShows("PKZ204G.EXE    202k  02/01/93  PKZip 2.04g, the standard zip archiver"));
+    EXPECT_TRUE(
+        screenShows("PKZ204G.EXE    202k  02/01/93  PKZip 2.04g, the standard zip archiver"));
     pressKey(KEY_DOWN_ARROW);
     pressKey(KEY_ENTER);
   });
@@ -401,10 +411,14 @@ void CallerEndToEndTest::theSamplePacketImportsAndBrowses() {
 const Scenario SCENARIOS[] = {
     {"QueueFiguresAreThoseOfEachQueuesOwnSystemFromEveryLevel",
      &CallerEndToEndTest::queueFiguresAreThoseOfEachQueuesOwnSystemFromEveryLevel},
-    {"APacketWithNoTablesIsImportedAndOpensAsEmpty", &CallerEndToEndTest::aPacketWithNoTablesIsImportedAndOpensAsEmpty},
-    {"ARefusedImportLeavesItsSystemOpenable", &CallerEndToEndTest::aRefusedImportLeavesItsSystemOpenable},
-    {"LowerAndUpperCasePacketsAreOneSystem", &CallerEndToEndTest::lowerAndUpperCasePacketsAreOneSystem},
-    {"ALongPacketNameIsRefusedByNameAndRule", &CallerEndToEndTest::aLongPacketNameIsRefusedByNameAndRule},
+    {"APacketWithNoTablesIsImportedAndOpensAsEmpty",
+     &CallerEndToEndTest::aPacketWithNoTablesIsImportedAndOpensAsEmpty},
+    {"ARefusedImportLeavesItsSystemOpenable",
+     &CallerEndToEndTest::aRefusedImportLeavesItsSystemOpenable},
+    {"LowerAndUpperCasePacketsAreOneSystem",
+     &CallerEndToEndTest::lowerAndUpperCasePacketsAreOneSystem},
+    {"ALongPacketNameIsRefusedByNameAndRule",
+     &CallerEndToEndTest::aLongPacketNameIsRefusedByNameAndRule},
     {"RemovalsFromALongQueueKeepThePlace", &CallerEndToEndTest::removalsFromALongQueueKeepThePlace},
     {"AFailedImportsEngineReportStaysInsideTheDisplay",
      &CallerEndToEndTest::aFailedImportsEngineReportStaysInsideTheDisplay},
@@ -414,6 +428,8 @@ const Scenario SCENARIOS[] = {
 TEST_P(CallerEndToEndTest, Runs) { (this->*GetParam().run)(); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CallerEndToEndTest, ::testing::ValuesIn(SCENARIOS),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

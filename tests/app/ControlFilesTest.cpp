@@ -31,11 +31,14 @@ class ControlFilesTest : public AppTestDirectory {
 };
 
 const std::vector<std::string> colourFields = {
-    "DEFAULTFG", "DEFAULTBG", "FNUMFG",    "FNUMBG",    "FNAMEFG",   "FNAMEBG",  "FSIZEFG",   "FSIZEBG",
-    "FDATEFG",   "FDATEBG",   "FDESCFG",   "FDESCBG",   "AREANUMFG", "AREANUMBG", "NUMFG",    "NUMBG",
-    "FARDESCFG", "FARDESCBG", "PROMPTFG",  "PROMPTBG",  "HPROMPTFG", "HPROMPTBG", "SEARCHFG", "SEARCHBG"};
+    "DEFAULTFG", "DEFAULTBG", "FNUMFG",    "FNUMBG",    "FNAMEFG",   "FNAMEBG",
+    "FSIZEFG",   "FSIZEBG",   "FDATEFG",   "FDATEBG",   "FDESCFG",   "FDESCBG",
+    "AREANUMFG", "AREANUMBG", "NUMFG",     "NUMBG",     "FARDESCFG", "FARDESCBG",
+    "PROMPTFG",  "PROMPTBG",  "HPROMPTFG", "HPROMPTBG", "SEARCHFG",  "SEARCHBG"};
 
-std::string padded(const std::string& text, std::size_t width) { return text + std::string(width - text.size(), ' '); }
+std::string padded(const std::string& text, std::size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
 
 TEST_F(ControlFilesTest, FirstStartMakesTheDirectoryAndBothTables) {
   prepare();
@@ -47,7 +50,8 @@ TEST_F(ControlFilesTest, FirstStartMakesTheDirectoryAndBothTables) {
   systemTable.close();
 
   EXPECT_EQ(structure(SYSTEM_TABLE_NAME),
-            (std::vector<std::string>{"SYSTEM C 8", "DESC C 45", "PKNUM N 5", "MPC N 5", "BPS N 6", "BPD N 10"}));
+            (std::vector<std::string>{"SYSTEM C 8", "DESC C 45", "PKNUM N 5", "MPC N 5", "BPS N 6",
+                                      "BPD N 10"}));
 
   std::vector<std::string> expectedStructure;
   for (const std::string& name : colourFields) expectedStructure.push_back(name + " C 11");
@@ -56,10 +60,11 @@ TEST_F(ControlFilesTest, FirstStartMakesTheDirectoryAndBothTables) {
   const auto rows = readTable(SETTINGS_TABLE_NAME, colourFields);
   ASSERT_EQ(rows.size(), 1u);
   const std::vector<std::string> colours = {
-      "BRT WHITE", "BLACK", "BRT WHITE", "BLACK", "YELLOW", "BLACK", "MAGENTA",  "BLACK",
-      "BLUE",      "BLACK", "CYAN",      "BLACK", "GREEN",  "BLACK", "YELLOW",   "BLACK",
-      "BRT MAGENTA", "BLACK", "WHITE",   "BLACK", "YELLOW", "BLACK", "BRT CYAN", "BLACK"};
-  for (std::size_t i = 0; i < colours.size(); ++i) EXPECT_EQ(rows[0][i], padded(colours[i], 11)) << colourFields[i];
+      "BRT WHITE",   "BLACK", "BRT WHITE", "BLACK", "YELLOW", "BLACK", "MAGENTA",  "BLACK",
+      "BLUE",        "BLACK", "CYAN",      "BLACK", "GREEN",  "BLACK", "YELLOW",   "BLACK",
+      "BRT MAGENTA", "BLACK", "WHITE",     "BLACK", "YELLOW", "BLACK", "BRT CYAN", "BLACK"};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    EXPECT_EQ(rows[0][i], padded(colours[i], 11)) << colourFields[i];
 }
 
 TEST_F(ControlFilesTest, LaterStartKeepsBothTablesAsTheyAre) {
@@ -120,9 +125,11 @@ TEST_F(ControlFilesTest, TablesAreFoundWithoutRegardToCase) {
 TEST_F(ControlFilesTest, WorkFilesOfAnInterruptedImportAreRemovedAndNothingElse) {
   prepare();
   systemTable.close();
-  const std::vector<std::string> stale = {"TOV.$$$", "TOV.CTL/_TMPSYS.DBF", "TOV.CTL/._TMPSYS.DBF.copy-x1Y2z3",
+  const std::vector<std::string> stale = {"TOV.$$$", "TOV.CTL/_TMPSYS.DBF",
+                                          "TOV.CTL/._TMPSYS.DBF.copy-x1Y2z3",
                                           "TOV.CTL/._tmpsys.dbf.copy-AAAAAA"};
-  const std::vector<std::string> kept = {"tov.$$$.txt", "TOV.CTL/_TMPSYS.BAK", "TOV.CTL/.other", "NET.TOV"};
+  const std::vector<std::string> kept = {"tov.$$$.txt", "TOV.CTL/_TMPSYS.BAK", "TOV.CTL/.other",
+                                         "NET.TOV"};
   for (const std::string& name : stale) std::ofstream(name) << "left by a cut-off run";
   for (const std::string& name : kept) std::ofstream(name) << "the user's";
   std::filesystem::rename("TOV.$$$", "tov.$$$");
@@ -154,10 +161,10 @@ TEST_F(ControlFilesTest, ColourNumberStripsBlanksAndComparesExactly) {
     int number;
   };
   const Case cases[] = {
-      {" RED", 12},       {"RED", 12},        {"red", 0},       {"Red", 0},        {"BRT  RED", 0},
-      {"BRT RED", 4},     {"BLACK", 0},       {"BRT BLUE", 1},  {"BRT GREEN", 2},  {"BRT CYAN", 3},
-      {"BRT MAGENTA", 5}, {"BROWN", 6},       {"WHITE", 7},     {"GREY", 8},       {"BLUE", 9},
-      {"GREEN", 10},      {"CYAN", 11},       {"MAGENTA", 13},  {"YELLOW", 14},    {"BRT WHITE", 15},
+      {" RED", 12},       {"RED", 12},  {"red", 0},      {"Red", 0},       {"BRT  RED", 0},
+      {"BRT RED", 4},     {"BLACK", 0}, {"BRT BLUE", 1}, {"BRT GREEN", 2}, {"BRT CYAN", 3},
+      {"BRT MAGENTA", 5}, {"BROWN", 6}, {"WHITE", 7},    {"GREY", 8},      {"BLUE", 9},
+      {"GREEN", 10},      {"CYAN", 11}, {"MAGENTA", 13}, {"YELLOW", 14},   {"BRT WHITE", 15},
       {"GRAY", 0},        {"", 0},
   };
   for (const Case& c : cases) {

@@ -43,7 +43,8 @@ TEST_F(ControlWindowLayoutTest, FillsTheScreenAndTheListShowsTheRowsThatFit) {
     EXPECT_EQ(window->browseTable->VisibleRows(), c.rows);
     EXPECT_EQ(systemRowsShown(), c.rows);
     // The title bar centred on the width, the bottom border on the last row.
-    EXPECT_NE(display->screenLines()[0].find(" TOV v1.0 - Offline File Requests "), std::string::npos);
+    EXPECT_NE(display->screenLines()[0].find(" TOV v1.0 - Offline File Requests "),
+              std::string::npos);
     EXPECT_EQ(display->screen().at(c.width - 1, c.height - 1).ch, 0xBC);
   }
 }
@@ -58,12 +59,9 @@ TEST_F(ControlWindowLayoutTest, BelowTheSmallestSizeSaysTheSizeNeededAndComesBac
     int width, height;
     const char* line;
   } cases[] = {
-      {60, 20, "The screen must be at least 80x7; it is 60x20."},
-      {80, 25, nullptr},
-      {80, 6, "The screen must be at least 80x7; it is 80x6."},
-      {132, 50, nullptr},
-      {79, 50, "The screen must be at least 80x7; it is 79x50."},
-      {80, 7, nullptr},
+      {60, 20, "The screen must be at least 80x7; it is 60x20."}, {80, 25, nullptr},
+      {80, 6, "The screen must be at least 80x7; it is 80x6."},   {132, 50, nullptr},
+      {79, 50, "The screen must be at least 80x7; it is 79x50."}, {80, 7, nullptr},
   };
   for (const auto& c : cases) {
     resize(c.width, c.height);

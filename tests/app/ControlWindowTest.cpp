@@ -13,7 +13,8 @@
 
 namespace {
 
-const char* const NO_SYSTEMS = "No systems defined; download and import\r\na .TOV packet.  See docs for details.";
+const char* const NO_SYSTEMS =
+    "No systems defined; download and import\r\na .TOV packet.  See docs for details.";
 const char* const EMPTY = "The selected database is empty; report to sysop.";
 
 class ControlWindowTest : public ControlWindowFixture {
@@ -177,7 +178,8 @@ struct LimitCase {
 };
 
 TEST_F(ControlWindowTest, LevelTablesAreShownUpToFifteenHundredRecords) {
-  const LimitCase cases[] = {{0, false, "Error"}, {1, true, ""}, {1500, true, ""}, {1501, false, "TOV v1.0 Limitation"}};
+  const LimitCase cases[] = {
+      {0, false, "Error"}, {1, true, ""}, {1500, true, ""}, {1501, false, "TOV v1.0 Limitation"}};
   makeSystems({"NET"});
   for (const LimitCase& limit : cases) {
     SCOPED_TRACE(limit.records);
@@ -196,10 +198,12 @@ TEST_F(ControlWindowTest, LevelTablesAreShownUpToFifteenHundredRecords) {
     } else {
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_EQ(messages[0].title, limit.title);
-      if (limit.records == 0) EXPECT_EQ(messages[0].text, EMPTY);
+      if (limit.records == 0)
+        EXPECT_EQ(messages[0].text, EMPTY);
       else
         EXPECT_EQ(messages[0].text,
-                  "TOV v1.0 cannot display more than 1500\r\nrecords in a single list; v1.1 will\r\nnot have this "
+                  "TOV v1.0 cannot display more than 1500\r\nrecords in a single list; v1.1 "
+                  "will\r\nnot have this "
                   "limitation and should\r\nbe released before June 1, 1995.");
       EXPECT_EQ(window->level, LEVEL_SYSTEMS);
       EXPECT_EQ(window->areaTable, nullptr);
@@ -226,7 +230,8 @@ TEST_F(ControlWindowTest, ALevelTableThatDoesNotExistIsReportedAsEmpty) {
   struct Case {
     std::uint8_t from;
     const char* missing;
-  } cases[] = {{LEVEL_SYSTEMS, "NET/_ANAMES.DBF"}, {LEVEL_AREAS, "NET/AREAS/UTIL.DBF"},
+  } cases[] = {{LEVEL_SYSTEMS, "NET/_ANAMES.DBF"},
+               {LEVEL_AREAS, "NET/AREAS/UTIL.DBF"},
                {LEVEL_DIRECTORIES, "NET/DIRFILES/3/UTILDOS3.DBF"}};
   makeNetSystem({{1, "A.ZIP", "   1", "01/01/95", "a file"}});
   send(CONTROL_START);
@@ -387,7 +392,8 @@ TEST_F(ControlWindowTest, ClearingQueuesAsksAndDeletesEveryQueueOnYes) {
 TEST_F(ControlWindowTest, ImportQueueAndAboutOpenANewWindowEachTime) {
   send(CONTROL_START);
   const std::size_t before = app->windowManager->windows.size();
-  for (EVENT_TYPE code : {CONTROL_IMPORT, CONTROL_IMPORT, CONTROL_QUEUES, CONTROL_QUEUES, CONTROL_ABOUT, CONTROL_ABOUT})
+  for (EVENT_TYPE code : {CONTROL_IMPORT, CONTROL_IMPORT, CONTROL_QUEUES, CONTROL_QUEUES,
+                          CONTROL_ABOUT, CONTROL_ABOUT})
     send(code);
   EXPECT_EQ(app->windowManager->windows.size(), before + 6);
 }

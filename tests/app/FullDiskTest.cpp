@@ -32,13 +32,14 @@ constexpr const char* FILESYSTEM_SIZE = "size=1m";
 PacketBuilder packet() {
   PacketBuilder builder;
   builder.packetNumber(1).rates(28800, 45, 2000000);
-  builder.areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}, {"Games", "GAMES", "ARJ", 'N', 'Y', 'N'}});
+  builder.areaNames(
+      {{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}, {"Games", "GAMES", "ARJ", 'N', 'Y', 'N'}});
   builder.diskNames({{"DISK1", 'D', 'Y', 'N'}});
   builder.areaDirectories("UTIL", {{"DISK1", "\\UTIL\\DOS", "DOS tools", "UTILDOS3"},
                                    {"DISK1", "\\UTIL\\WIN", "Windows tools", "UTILWIN4"}});
   builder.areaDirectories("GAMES", {{"DISK1", "\\GAMES", "Games", "GAMESXX5"}});
-  for (const char* list : {"UTILDOS3", "UTILWIN4", "GAMESXX5", "MORE0001", "MORE0002", "MORE0003", "MORE0004",
-                           "MORE0005", "MORE0006", "MORE0007"}) {
+  for (const char* list : {"UTILDOS3", "UTILWIN4", "GAMESXX5", "MORE0001", "MORE0002", "MORE0003",
+                           "MORE0004", "MORE0005", "MORE0006", "MORE0007"}) {
     std::vector<PacketBuilder::FileLine> lines;
     for (int i = 0; i < 120; ++i) {
       PacketBuilder::FileLine line;
@@ -58,11 +59,13 @@ class FullDiskTest : public AppTestDirectory {
     AppTestDirectory::SetUp();
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a memory file system needs root";
     // A mount namespace of this test process: the mount goes with the process.
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
       GTEST_SKIP() << "no mount namespace here";
     mountPoint = directory / "disk";
     fs::create_directory(mountPoint);
-    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, FILESYSTEM_SIZE) != 0) GTEST_SKIP() << "tmpfs cannot be mounted";
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, FILESYSTEM_SIZE) != 0)
+      GTEST_SKIP() << "tmpfs cannot be mounted";
     mounted = true;
     fs::current_path(mountPoint);
   }
@@ -86,7 +89,8 @@ class FullDiskTest : public AppTestDirectory {
     if (available <= level) return;
     std::ofstream filler("filler", std::ios::binary);
     const std::string block(4096, 'f');
-    for (std::uintmax_t left = available - level; left >= block.size(); left -= block.size()) filler << block;
+    for (std::uintmax_t left = available - level; left >= block.size(); left -= block.size())
+      filler << block;
   }
 
   // The control window's start and one import through the import run. Answers the failure's
@@ -142,13 +146,15 @@ TEST_F(FullDiskTest, EveryLevelFailsWithTheReasonKeepsWhatWasStoredAndImportsOnc
   for (std::uintmax_t level = 0;; level += 4096, ++levels) {
     SCOPED_TRACE("free bytes " + std::to_string(level));
     fs::remove_all("NET");
-    std::ofstream("NET.TOV", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                      static_cast<std::streamsize>(bytes.size()));
+    std::ofstream("NET.TOV", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     fill(level);
     const std::string failure = startAndImport();
     fs::remove("filler");
     expectOnlyWholeTables();
-    for (const char* workFile : {"TOV.$$$", TMP_SYSTEM_TABLE_NAME}) EXPECT_FALSE(exists(workFile)) << workFile;
+    for (const char* workFile : {"TOV.$$$", TMP_SYSTEM_TABLE_NAME})
+      EXPECT_FALSE(exists(workFile)) << workFile;
     if (failure.empty()) break;
     ++failed;
 
@@ -164,7 +170,8 @@ TEST_F(FullDiskTest, EveryLevelFailsWithTheReasonKeepsWhatWasStoredAndImportsOnc
     ASSERT_LT(levels, 400) << "the import never completed";
   }
   EXPECT_GT(failed, 10) << "the levels reach into the import";
-  std::printf("full-disk levels tried: %d, failed with the reason and recovered: %d\n", levels + 1, failed);
+  std::printf("full-disk levels tried: %d, failed with the reason and recovered: %d\n", levels + 1,
+              failed);
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ struct Ending {
   int signal = -1;
 };
 
-Ending runChild(const std::string& what, const fs::path& directory, const std::vector<std::string>& settings) {
+Ending runChild(const std::string& what, const fs::path& directory,
+                const std::vector<std::string>& settings) {
   std::vector<std::string> environment;
   for (char** variable = environ; *variable; ++variable) {
     if (std::string(*variable).rfind("TOV_FAULT_", 0) != 0) environment.emplace_back(*variable);
@@ -56,7 +57,8 @@ Ending runChild(const std::string& what, const fs::path& directory, const std::v
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t child = 0;
   Ending ending;
-  if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) return ending;
+  if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+    return ending;
   posix_spawn_file_actions_destroy(&actions);
   int waited = 0;
   if (::waitpid(child, &waited, 0) != child) return ending;
@@ -130,7 +132,10 @@ class ImportFaultTest : public AppTestDirectory, public ::testing::WithParamInte
   long countCallPoints() {
     const fs::path work = freshCopy();
     const fs::path report = scratch / "calls";
-    EXPECT_EQ(runChild("import", work, {"TOV_FAULT_MODE=count", "TOV_FAULT_REPORT=" + report.string()}).status, 0);
+    EXPECT_EQ(
+        runChild("import", work, {"TOV_FAULT_MODE=count", "TOV_FAULT_REPORT=" + report.string()})
+            .status,
+        0);
     std::ifstream in(report);
     long calls = 0;
     in >> calls;
@@ -142,7 +147,8 @@ class ImportFaultTest : public AppTestDirectory, public ::testing::WithParamInte
     Database table((work / SYSTEM_TABLE_NAME).string(), Database::defaultSettings());
     table.open();
     std::string number;
-    if (!table.find("SYSTEM", "NET", false)) table.field("PKNUM").getText(number, DataField::STRIP_BOTH);
+    if (!table.find("SYSTEM", "NET", false))
+      table.field("PKNUM").getText(number, DataField::STRIP_BOTH);
     table.close();
     return number;
   }
@@ -175,11 +181,13 @@ class ImportFaultTest : public AppTestDirectory, public ::testing::WithParamInte
     const std::string newNumber = scenario.earlierImport ? "2" : "1";
     const fs::path work = freshCopy();
     const Ending ending =
-        runChild("import", work, {std::string("TOV_FAULT_MODE=") + mode, "TOV_FAULT_AT=" + std::to_string(n)});
+        runChild("import", work,
+                 {std::string("TOV_FAULT_MODE=") + mode, "TOV_FAULT_AT=" + std::to_string(n)});
     if (std::string(mode) == "kill") {
       EXPECT_EQ(ending.signal, SIGKILL);
     } else {
-      EXPECT_TRUE(ending.status == 0 || ending.status == 1) << "an ending the program reports, no crash";
+      EXPECT_TRUE(ending.status == 0 || ending.status == 1)
+          << "an ending the program reports, no crash";
     }
 
     const std::string number = storedNumber(work);
@@ -197,7 +205,8 @@ class ImportFaultTest : public AppTestDirectory, public ::testing::WithParamInte
       EXPECT_EQ(runChild("import", work, {}).status, 0) << "the import of the packet left";
       if (number == newNumber) {
         // Cut off after the new record was in place: the packet is seen as imported.
-        EXPECT_NE(readFile((work / "ERROR.LOG").string()).find(PACKET_OUT_OF_SEQUENCE), std::string::npos);
+        EXPECT_NE(readFile((work / "ERROR.LOG").string()).find(PACKET_OUT_OF_SEQUENCE),
+                  std::string::npos);
       } else {
         EXPECT_FALSE(fs::exists(work / "NET.TOV")) << "the re-import completed";
       }
@@ -220,7 +229,8 @@ TEST_P(ImportFaultTest, EveryCallPointFailedOrKilledLeavesAStateTheNextStartCanU
   for (const char* mode : {"fail", "kill"}) {
     long held = 0;
     for (long n = 1; n <= calls; ++n) {
-      SCOPED_TRACE(std::string(mode) + " at call " + std::to_string(n) + " of " + std::to_string(calls));
+      SCOPED_TRACE(std::string(mode) + " at call " + std::to_string(n) + " of " +
+                   std::to_string(calls));
       if (!survives(mode, n)) break;
       ++held;
     }
@@ -229,7 +239,10 @@ TEST_P(ImportFaultTest, EveryCallPointFailedOrKilledLeavesAStateTheNextStartCanU
 }
 
 INSTANTIATE_TEST_SUITE_P(Imports, ImportFaultTest,
-                         ::testing::Values(Scenario{"first import", false}, Scenario{"later import", true}),
-                         [](const auto& info) { return info.param.earlierImport ? "Later" : "First"; });
+                         ::testing::Values(Scenario{"first import", false},
+                                           Scenario{"later import", true}),
+                         [](const auto& info) {
+                           return info.param.earlierImport ? "Later" : "First";
+                         });
 
 }  // namespace

@@ -86,18 +86,21 @@ TEST_F(ImportInteropTest, DbfreadReadsEveryTableOfAnImport) {
 
   std::ofstream("read.py") << reader;
   const std::vector<std::string> lines =
-      run(std::string(python) + " read.py TOV.CTL/_TMPSYS.DBF NET/_ANAMES.DBF NET/_DNAMES.DBF "
-                                "NET/AREAS/UTIL.DBF NET/DIRFILES/3/UTILDOS3.DBF");
+      run(std::string(python) +
+          " read.py TOV.CTL/_TMPSYS.DBF NET/_ANAMES.DBF NET/_DNAMES.DBF "
+          "NET/AREAS/UTIL.DBF NET/DIRFILES/3/UTILDOS3.DBF");
   const std::vector<std::string> expected = {
       "TOV.CTL/_TMPSYS.DBF ['SYSTEM:C8', 'DESC:C45', 'PKNUM:N5', 'MPC:N5', 'BPS:N6', 'BPD:N10']",
       "  'NET' | 'NET' | 1 | 45 | 28800 | 2000000",
-      "NET/_ANAMES.DBF ['FILEAREA:C8', 'DESC:C45', 'DEFAULTEXT:C3', 'SHOWEXTEND:L1', 'FAXAREA:L1', 'FREEDL:L1']",
+      "NET/_ANAMES.DBF ['FILEAREA:C8', 'DESC:C45', 'DEFAULTEXT:C3', 'SHOWEXTEND:L1', 'FAXAREA:L1', "
+      "'FREEDL:L1']",
       "  'UTIL' | 'Utilities' | 'ZIP' | True | False | None",
       "NET/_DNAMES.DBF ['DISKNAME:C12', 'DRIVELETTE:C1', 'ONLINE:L1', 'CDROM:L1']",
       "  'DISK1' | 'D' | True | False",
       "NET/AREAS/UTIL.DBF ['DISKNAME:C12', 'DIRPATH:C45', 'DESC:C45', 'DIRFILE:C12']",
       "  'DISK1' | '\\\\UTIL\\\\DOS' | 'DOS tools' | 'UTILDOS3'",
-      "NET/DIRFILES/3/UTILDOS3.DBF ['ENTRYTYPE:N2', 'DOSNAME:C12', 'SIZE:N4', 'DATE:D8', 'DESC:C76']",
+      "NET/DIRFILES/3/UTILDOS3.DBF ['ENTRYTYPE:N2', 'DOSNAME:C12', 'SIZE:N4', 'DATE:D8', "
+      "'DESC:C76']",
       "  1 | 'PKZ204G.EXE' | 202 | datetime.date(1994, 12, 31) | 'PKZip 2.04g'",
       "  2 | '' | None | None | 'café au lait'",
   };

@@ -73,8 +73,10 @@ TEST_F(ImportRunTest, ACleanImportReplacesTheSystemsTableAndRemovesPacketLogAndW
   builder.write("NET.TOV");
   EXPECT_TRUE(import("NET"));
   EXPECT_TRUE(importSystemName.empty());
-  EXPECT_EQ(readTable(SYSTEM_TABLE_NAME, {"SYSTEM", "PKNUM"}), (std::vector<std::vector<std::string>>{{"NET     ", "    1"}}));
-  for (const char* gone : {"NET.TOV", "ERROR.LOG", "TOV.$$$", TMP_SYSTEM_TABLE_NAME}) EXPECT_FALSE(exists(gone)) << gone;
+  EXPECT_EQ(readTable(SYSTEM_TABLE_NAME, {"SYSTEM", "PKNUM"}),
+            (std::vector<std::vector<std::string>>{{"NET     ", "    1"}}));
+  for (const char* gone : {"NET.TOV", "ERROR.LOG", "TOV.$$$", TMP_SYSTEM_TABLE_NAME})
+    EXPECT_FALSE(exists(gone)) << gone;
   ASSERT_NE(systemTable.data, nullptr) << "the systems table is open again";
 }
 
@@ -97,7 +99,8 @@ TEST_F(ImportRunTest, WorkFilesLeftByAnInterruptedRunAreNeverUsed) {
   builder.write("NET.TOV");
 
   EXPECT_TRUE(import("NET"));
-  EXPECT_EQ(readTable(SYSTEM_TABLE_NAME, {"SYSTEM"}), (std::vector<std::vector<std::string>>{{"NET     "}}));
+  EXPECT_EQ(readTable(SYSTEM_TABLE_NAME, {"SYSTEM"}),
+            (std::vector<std::vector<std::string>>{{"NET     "}}));
   EXPECT_EQ(recordCount("NET/_ANAMES.DBF"), 1);
   EXPECT_FALSE(exists("ERROR.LOG"));
   EXPECT_FALSE(exists("TOV.CTL/._TMPSYS.DBF.copy-q1w2e3"));
@@ -171,7 +174,8 @@ TEST_P(PlantedLinkTest, LeavesTheLinkedFileAsItWas) {
   std::ofstream("outside/victim.txt") << victimText;
   if (c.symbolic) {
     const bool inControlDirectory = std::string(c.name).find('/') != std::string::npos;
-    std::filesystem::create_symlink(inControlDirectory ? "../outside/victim.txt" : "outside/victim.txt", c.name);
+    std::filesystem::create_symlink(
+        inControlDirectory ? "../outside/victim.txt" : "outside/victim.txt", c.name);
   } else {
     std::filesystem::create_hard_link("outside/victim.txt", c.name);
   }
@@ -188,7 +192,8 @@ TEST_P(PlantedLinkTest, LeavesTheLinkedFileAsItWas) {
     EXPECT_TRUE(import("NET"));
     EXPECT_FALSE(exists("NET.TOV"));
     EXPECT_EQ(readTable(SYSTEM_TABLE_NAME, {"SYSTEM"}).size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(c.name))) << "the link is gone";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(c.name)))
+        << "the link is gone";
   }
   EXPECT_EQ(readFile("outside/victim.txt"), victimText);
 }

@@ -58,8 +58,12 @@ class ImportWindowTest : public AppWindowFixture {
     return window;
   }
 
-  static UIW_VT_LIST* packetList(ImportWindow* window) { return child<UIW_VT_LIST>(window, "PACKET_VT_LIST"); }
-  static UIW_STRING* packetString(ImportWindow* window) { return child<UIW_STRING>(window, "PACKET_STRING"); }
+  static UIW_VT_LIST* packetList(ImportWindow* window) {
+    return child<UIW_VT_LIST>(window, "PACKET_VT_LIST");
+  }
+  static UIW_STRING* packetString(ImportWindow* window) {
+    return child<UIW_STRING>(window, "PACKET_STRING");
+  }
 
   static std::vector<UIW_BUTTON*> buttons(UIW_VT_LIST* list) {
     std::vector<UIW_BUTTON*> found;
@@ -91,8 +95,10 @@ class ImportWindowTest : public AppWindowFixture {
 };
 
 TEST_F(ImportWindowTest, ListsOnePacketButtonPerPacketFileInDirectoryOrder) {
-  const std::vector<std::pair<std::string, std::string>> files = {
-      {"net.tov", "NET"}, {"A.B.TOV", "A"}, {"Mixed&1.Tov", "MIXED&1"}, {"LONGNAME9.TOV", "LONGNAME9"}};
+  const std::vector<std::pair<std::string, std::string>> files = {{"net.tov", "NET"},
+                                                                  {"A.B.TOV", "A"},
+                                                                  {"Mixed&1.Tov", "MIXED&1"},
+                                                                  {"LONGNAME9.TOV", "LONGNAME9"}};
   for (const auto& [name, label] : files) std::ofstream(name) << "x";
   std::ofstream("NOTES.TXT") << "x";
   std::filesystem::create_directory("DIR.TOV");
@@ -147,11 +153,11 @@ TEST_F(ImportWindowTest, ChoosingAPacketPutsItsLabelInThePacketField) {
 
 TEST_F(ImportWindowTest, APacketWhoseNameIsNoSystemNameIsRefusedByNameAndRule) {
   struct Case {
-    const char* file;       // a packet file, chosen by its button
-    const char* typed;      // or a name typed into the field
+    const char* file;   // a packet file, chosen by its button
+    const char* typed;  // or a name typed into the field
   } cases[] = {
-      {"VERYLONGNAME.TOV", nullptr}, {"A.B.TOV", nullptr}, {"TWO WORD.TOV", nullptr}, {"LONGNAME9.tov", nullptr},
-      {nullptr, "A.B"}, {nullptr, "TW O"},
+      {"VERYLONGNAME.TOV", nullptr}, {"A.B.TOV", nullptr}, {"TWO WORD.TOV", nullptr},
+      {"LONGNAME9.tov", nullptr},    {nullptr, "A.B"},     {nullptr, "TW O"},
   };
   for (const Case& c : cases) {
     const std::string shown = c.file ? c.file : std::string(c.typed) + ".TOV";
@@ -170,7 +176,9 @@ TEST_F(ImportWindowTest, APacketWhoseNameIsNoSystemNameIsRefusedByNameAndRule) {
     }
     display->onIdle = nullptr;
     EXPECT_NE(boxScreen.find(shown + " cannot be imported."), std::string::npos) << boxScreen;
-    EXPECT_NE(boxScreen.find("A packet is named after its system: 1 to 8 characters"), std::string::npos) << boxScreen;
+    EXPECT_NE(boxScreen.find("A packet is named after its system: 1 to 8 characters"),
+              std::string::npos)
+        << boxScreen;
     EXPECT_NE(boxScreen.find("before .TOV, with no blank or dot."), std::string::npos) << boxScreen;
     // A chosen packet leaves the field empty, and Import then does nothing more.
     if (c.file) window->Event(UI_EVENT(IMPORT_RUN, 0));
@@ -224,7 +232,9 @@ TEST_F(ImportWindowTest, RefusesThePacketOfTheSystemShownBelowTheTopLevel) {
     const char* packet;
     bool refused;
   } cases[] = {
-      {LEVEL_AREAS, "NET", true},    {LEVEL_FILES, "NET", true},  {LEVEL_SYSTEMS, "NET", false},
+      {LEVEL_AREAS, "NET", true},
+      {LEVEL_FILES, "NET", true},
+      {LEVEL_SYSTEMS, "NET", false},
       {LEVEL_DIRECTORIES, "BBS", false},
   };
   addSystem("NET", 0);
@@ -242,8 +252,10 @@ TEST_F(ImportWindowTest, RefusesThePacketOfTheSystemShownBelowTheTopLevel) {
     EXPECT_EQ(importSystemName, "");
     if (c.refused) {
       EXPECT_NE(boxScreen.find("Import Conflict"), std::string::npos) << boxScreen;
-      EXPECT_NE(boxScreen.find("To import this packet you must first"), std::string::npos) << boxScreen;
-      EXPECT_NE(boxScreen.find("return to the top (system) level."), std::string::npos) << boxScreen;
+      EXPECT_NE(boxScreen.find("To import this packet you must first"), std::string::npos)
+          << boxScreen;
+      EXPECT_NE(boxScreen.find("return to the top (system) level."), std::string::npos)
+          << boxScreen;
       EXPECT_EQ(display->beeps, beepsBefore + 1);
       EXPECT_FALSE(exists(TMP_SYSTEM_TABLE_NAME));
       EXPECT_TRUE(exists(std::string(c.packet) + ".TOV"));
@@ -286,7 +298,8 @@ TEST_F(ImportWindowTest, AnImportReplacesTheSystemsTableAndClosesBothWindowsInOr
   EXPECT_EQ(d4recNo(control->systemTable.data), 1);
   EXPECT_EQ(d4recCount(control->systemTable.data), 2);
 
-  EXPECT_EQ(queuedTypes(), (std::vector<EVENT_TYPE>{EVENT_CLOSE, EVENT_CLOSE, CONTROL_IMPORT_DONE}));
+  EXPECT_EQ(queuedTypes(),
+            (std::vector<EVENT_TYPE>{EVENT_CLOSE, EVENT_CLOSE, CONTROL_IMPORT_DONE}));
   UI_EVENT event;
   ASSERT_EQ(events()->Get(event, Q_NO_POLL), 0);
   windows()->Event(event);
@@ -316,9 +329,11 @@ TEST_F(ImportWindowTest, APacketWithAWrongHeaderStillEndsTheImport) {
   EXPECT_EQ(importSystemName, "");
   EXPECT_FALSE(exists(TMP_SYSTEM_TABLE_NAME));
   EXPECT_TRUE(exists("NET.TOV")) << "a packet with a problem is kept";
-  EXPECT_NE(readFile("ERROR.LOG").find("This packet is in the wrong format - report to the sysop."), std::string::npos);
+  EXPECT_NE(readFile("ERROR.LOG").find("This packet is in the wrong format - report to the sysop."),
+            std::string::npos);
   EXPECT_TRUE(systemNames().empty());
-  EXPECT_EQ(queuedTypes(), (std::vector<EVENT_TYPE>{EVENT_CLOSE, EVENT_CLOSE, CONTROL_IMPORT_DONE}));
+  EXPECT_EQ(queuedTypes(),
+            (std::vector<EVENT_TYPE>{EVENT_CLOSE, EVENT_CLOSE, CONTROL_IMPORT_DONE}));
   drain();
   EXPECT_EQ(windows()->First(), mainWindow);
   EXPECT_EQ(mainWindow->programEvents, (std::vector<EVENT_TYPE>{CONTROL_IMPORT_DONE}));

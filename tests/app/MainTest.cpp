@@ -116,7 +116,8 @@ TEST_F(MainTest, AMissingFieldGoesThroughTheConsoleReportAndIsShown) {
   EXPECT_TRUE(display->consoleReports.empty());
   EXPECT_EQ(display->suspends, 0);
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0].text, "Error Number  -210\r\nUnrecognized Field Name\r\nSYSTEM\r\nPress a key ...");
+  EXPECT_EQ(messages[0].text,
+            "Error Number  -210\r\nUnrecognized Field Name\r\nSYSTEM\r\nPress a key ...");
   EXPECT_EQ(messages[1].text, "SYSTEM: Invalid Field.");
 }
 

@@ -34,11 +34,14 @@ void PacketBuilder::putUint16(std::vector<unsigned char>& out, std::uint16_t val
 }
 
 void PacketBuilder::putUint32(std::vector<unsigned char>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>((value >> shift) & 0xff));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<unsigned char>((value >> shift) & 0xff));
 }
 
-void PacketBuilder::putFixed(std::vector<unsigned char>& out, const std::string& text, std::size_t width) {
-  for (std::size_t i = 0; i < width; ++i) out.push_back(i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
+void PacketBuilder::putFixed(std::vector<unsigned char>& out, const std::string& text,
+                             std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i)
+    out.push_back(i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
 }
 
 std::uint8_t PacketBuilder::putLength(std::vector<unsigned char>& out, const std::string& text) {
@@ -78,7 +81,8 @@ PacketBuilder& PacketBuilder::diskNames(const std::vector<DiskName>& disks) {
   return *this;
 }
 
-PacketBuilder& PacketBuilder::areaDirectories(const std::string& areaName, const std::vector<Directory>& directories) {
+PacketBuilder& PacketBuilder::areaDirectories(const std::string& areaName,
+                                              const std::vector<Directory>& directories) {
   index.push_back(3);
   putFixed(index, areaName, 8);
   putUint16(index, static_cast<std::uint16_t>(directories.size()));
@@ -94,7 +98,8 @@ PacketBuilder& PacketBuilder::areaDirectories(const std::string& areaName, const
   return *this;
 }
 
-PacketBuilder& PacketBuilder::fileList(const std::string& dirFileName, const std::vector<FileLine>& lines) {
+PacketBuilder& PacketBuilder::fileList(const std::string& dirFileName,
+                                       const std::vector<FileLine>& lines) {
   index.push_back(4);
   putFixed(index, dirFileName, 8);
   putUint16(index, static_cast<std::uint16_t>(lines.size()));
@@ -139,7 +144,9 @@ std::vector<unsigned char> PacketBuilder::bytes() const {
   return out;
 }
 
-void PacketBuilder::write(const std::string& path) const { write(path, static_cast<std::size_t>(-1)); }
+void PacketBuilder::write(const std::string& path) const {
+  write(path, static_cast<std::size_t>(-1));
+}
 
 void PacketBuilder::write(const std::string& path, std::size_t cut) const {
   const std::vector<unsigned char> all = bytes();

@@ -10,14 +10,14 @@ class PacketBuilder {
  public:
   struct AreaName {
     std::string desc;
-    std::string fileArea;     // 8 bytes, zero-padded
-    std::string defaultExt;   // 3 bytes
+    std::string fileArea;    // 8 bytes, zero-padded
+    std::string defaultExt;  // 3 bytes
     char showExtend = 'Y';
     char faxArea = 'N';
     char freeDl = 'N';
   };
   struct DiskName {
-    std::string diskName;     // 12 bytes
+    std::string diskName;  // 12 bytes
     char driveLetter = 'C';
     char online = 'Y';
     char cdrom = 'N';
@@ -26,13 +26,13 @@ class PacketBuilder {
     std::string diskName;
     std::string dirPath;
     std::string desc;
-    std::string dirFile;      // 8 bytes
+    std::string dirFile;  // 8 bytes
   };
   struct FileLine {
     std::uint8_t entryType = 1;
     std::string desc;
-    std::string dosName;      // 12 bytes, only for entry type 1
-    std::string size;         // 4 characters
+    std::string dosName;  // 12 bytes, only for entry type 1
+    std::string size;     // 4 characters
     std::string month = "01";
     std::string day = "01";
     std::string year = "95";
@@ -46,7 +46,8 @@ class PacketBuilder {
 
   PacketBuilder& areaNames(const std::vector<AreaName>& areas);
   PacketBuilder& diskNames(const std::vector<DiskName>& disks);
-  PacketBuilder& areaDirectories(const std::string& areaName, const std::vector<Directory>& directories);
+  PacketBuilder& areaDirectories(const std::string& areaName,
+                                 const std::vector<Directory>& directories);
   PacketBuilder& fileList(const std::string& dirFileName, const std::vector<FileLine>& lines);
   // Bytes put as they stand at the end of the index or of the data part.
   PacketBuilder& rawIndex(const std::vector<unsigned char>& bytes);

@@ -12,8 +12,8 @@
 namespace {
 
 TEST(PacketHeaderTest, FieldsAreLittleEndianWithMpcBetweenBpsAndBpd) {
-  const unsigned char bytes[17] = {10,   0x34, 0x12, 0x11, 0,    0,    0,    0x80, 0x70, 0x00,
-                                   0x01, 0x3c, 0x00, 0x40, 0x42, 0x0f, 0x00};
+  const unsigned char bytes[17] = {10,   0x34, 0x12, 0x11, 0,    0,    0,    0x80, 0x70,
+                                   0x00, 0x01, 0x3c, 0x00, 0x40, 0x42, 0x0f, 0x00};
   PacketHeader header;
   EXPECT_TRUE(parsePacketHeader(bytes, sizeof bytes, header));
   EXPECT_EQ(header.format, 10);
@@ -93,7 +93,8 @@ TEST_F(ForwardReaderTest, ReadsForwardAndFlagsTheEndOnAShortRead) {
   EXPECT_FALSE(reader.atEnd());
   std::fill(out, out + 8, 'z');
   EXPECT_FALSE(reader.readFully(out, 5));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 5), std::string("hij\0\0", 5)) << "zero-filled";
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 5), std::string("hij\0\0", 5))
+      << "zero-filled";
   EXPECT_TRUE(reader.atEnd());
 }
 
@@ -105,7 +106,8 @@ TEST_F(ForwardReaderTest, ReadsAcrossItsBufferBoundary) {
   ASSERT_TRUE(reader.open("big.bin"));
   std::string back;
   unsigned char piece[1000];
-  for (std::size_t got; (got = reader.read(piece, sizeof piece)) > 0;) back.append(reinterpret_cast<char*>(piece), got);
+  for (std::size_t got; (got = reader.read(piece, sizeof piece)) > 0;)
+    back.append(reinterpret_cast<char*>(piece), got);
   EXPECT_EQ(back, content);
 }
 

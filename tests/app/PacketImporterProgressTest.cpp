@@ -69,7 +69,8 @@ TEST_F(PacketImporterProgressTest, ShowsEachNewPercentageOfTheIndexOnce) {
   // The last line ends at byte 814; the empty entry after it shows nothing.
   EXPECT_EQ(progress.shown.back(), "98");
   for (std::size_t i = 1; i < progress.shown.size(); ++i) {
-    EXPECT_LT(std::stoi(progress.shown[i - 1]), std::stoi(progress.shown[i])) << "each text is shown once";
+    EXPECT_LT(std::stoi(progress.shown[i - 1]), std::stoi(progress.shown[i]))
+        << "each text is shown once";
   }
   EXPECT_EQ(progress.shown.size(), 99u) << "every value from 0 to 98";
   EXPECT_EQ(progress.DataGet(), "98");

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 #include "app/ControlFiles.h"
 #include "app/ImportGlobals.h"
@@ -92,7 +92,9 @@ class PacketImporterTest : public AppTestDirectory {
     table.close();
   }
 
-  Rows systems() { return readTable(SYSTEM_TABLE_NAME, {"SYSTEM", "DESC", "PKNUM", "MPC", "BPS", "BPD"}); }
+  Rows systems() {
+    return readTable(SYSTEM_TABLE_NAME, {"SYSTEM", "DESC", "PKNUM", "MPC", "BPS", "BPD"});
+  }
 
   std::string pknum(const std::string& name) {
     for (const auto& row : systems()) {
@@ -121,14 +123,16 @@ class PacketImporterTest : public AppTestDirectory {
     for (const std::string shape : {"99/99/99 99:99:99", "99/99/9999 99:99:99"}) {
       bool fits = line.size() >= shape.size();
       for (std::size_t i = 0; fits && i < shape.size(); ++i) {
-        fits = shape[i] == '9' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0 : line[i] == shape[i];
+        fits = shape[i] == '9' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
+                               : line[i] == shape[i];
       }
       if (fits && (line.size() == shape.size() || line[shape.size()] == ' ')) return shape.size();
     }
     return 0;
   }
 
-  static Builder::FileLine file(const std::string& dosName, const std::string& desc, const std::string& size = "  12") {
+  static Builder::FileLine file(const std::string& dosName, const std::string& desc,
+                                const std::string& size = "  12") {
     Builder::FileLine line;
     line.entryType = 1;
     line.dosName = dosName;
@@ -148,7 +152,8 @@ class PacketImporterTest : public AppTestDirectory {
   static Builder samplePacket() {
     Builder builder;
     builder.packetNumber(1).rates(28800, 45, 2000000);
-    builder.areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}, {"Games", "GAMES", "ARJ", 'N', 'Y', 'N'}});
+    builder.areaNames(
+        {{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}, {"Games", "GAMES", "ARJ", 'N', 'Y', 'N'}});
     builder.diskNames({{"DISK1", 'D', 'Y', 'N'}});
     builder.areaDirectories("UTIL", {{"DISK1", "\\UTIL\\DOS", "DOS tools", "UTILDOS3"}});
     builder.fileList("UTILDOS3", {file("PKZ204G.EXE", "PKZip 2.04g", " 202"), text(2, "the zipper"),
@@ -171,7 +176,8 @@ void PrintTo(const SequenceCase& c, std::ostream* out) {
   *out << "stored " << c.stored << ", number " << c.number;
 }
 
-class SequenceTest : public PacketImporterTest, public ::testing::WithParamInterface<SequenceCase> {};
+class SequenceTest : public PacketImporterTest,
+                     public ::testing::WithParamInterface<SequenceCase> {};
 
 TEST_P(SequenceTest, AcceptsTheNextNumberOrZero) {
   const SequenceCase c = GetParam();
@@ -202,8 +208,10 @@ INSTANTIATE_TEST_SUITE_P(Numbers, SequenceTest,
                                            SequenceCase{-1, 2, false}, SequenceCase{5, 6, true},
                                            SequenceCase{5, 0, true}, SequenceCase{5, 5, false},
                                            SequenceCase{5, 7, false}, SequenceCase{5, 65535, false},
-                                           SequenceCase{65534, 65535, true}, SequenceCase{65535, 0, true},
-                                           SequenceCase{65535, 1, false}, SequenceCase{65535, 65535, false},
+                                           SequenceCase{65534, 65535, true},
+                                           SequenceCase{65535, 0, true},
+                                           SequenceCase{65535, 1, false},
+                                           SequenceCase{65535, 65535, false},
                                            SequenceCase{65536, 1, true}));
 
 TEST_F(PacketImporterTest, WrongFormatIsReportedBeforeTheSequence) {
@@ -240,8 +248,9 @@ TEST_F(PacketImporterTest, FirstImportAppendsTheSystemsRecord) {
   addSystem("BBS", 3);
   samplePacket().packetNumber(1).rates(1234567, 90, 4000000000u).write("NET.TOV");
   import("NET");
-  EXPECT_EQ(systems(), (Rows{{"BBS     ", pad("BBS", 45), "    3", "     ", "      ", "          "},
-                             {"NET     ", pad("NET", 45), "    1", "   90", "******", "4000000000"}}));
+  EXPECT_EQ(systems(),
+            (Rows{{"BBS     ", pad("BBS", 45), "    3", "     ", "      ", "          "},
+                  {"NET     ", pad("NET", 45), "    1", "   90", "******", "4000000000"}}));
 }
 
 TEST_F(PacketImporterTest, LaterImportChangesTheRecordInPlace) {
@@ -249,8 +258,9 @@ TEST_F(PacketImporterTest, LaterImportChangesTheRecordInPlace) {
   addSystem("BBS", 3);
   samplePacket().packetNumber(6).rates(9600, 0, 0).write("NET.TOV");
   import("NET");
-  EXPECT_EQ(systems(), (Rows{{"NET     ", pad("The Net BBS", 45), "    6", "    0", "  9600", "         0"},
-                             {"BBS     ", pad("BBS", 45), "    3", "     ", "      ", "          "}}));
+  EXPECT_EQ(systems(),
+            (Rows{{"NET     ", pad("The Net BBS", 45), "    6", "    0", "  9600", "         0"},
+                  {"BBS     ", pad("BBS", 45), "    3", "     ", "      ", "          "}}));
 }
 
 TEST_F(PacketImporterTest, PacketAndRecordAreFoundWithoutRegardToCase) {
@@ -268,14 +278,16 @@ struct StoredCaseCase {
   Rows after;  // SYSTEM and PKNUM of each record
 };
 
-class StoredCaseTest : public PacketImporterTest, public ::testing::WithParamInterface<StoredCaseCase> {};
+class StoredCaseTest : public PacketImporterTest,
+                       public ::testing::WithParamInterface<StoredCaseCase> {};
 
 TEST_P(StoredCaseTest, ARecordStoredInAnotherCaseIsTheSystemsRecord) {
   for (const std::string& name : GetParam().stored) addSystem(name, 5);
   samplePacket().packetNumber(6).write("NET.TOV");
   import("NET");
   Rows shown;
-  for (const auto& row : systems()) shown.push_back({row[0], row[2].substr(row[2].find_last_of(' ') + 1)});
+  for (const auto& row : systems())
+    shown.push_back({row[0], row[2].substr(row[2].find_last_of(' ') + 1)});
   EXPECT_EQ(shown, GetParam().after);
   EXPECT_FALSE(exists("NET.TOV"));
 }
@@ -286,8 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
         // An older import's lower-case record takes the new packet; no twin is added.
         StoredCaseCase{"OlderLowerCaseRecord", {"net"}, {{"net     ", "6"}}},
         // Twins already stored stay as they are; the exact one takes the packet.
-        StoredCaseCase{"TwinsStayAndTheExactOneIsUsed", {"net", "NET"}, {{"net     ", "5"}, {"NET     ", "6"}}}),
-    [](const ::testing::TestParamInfo<StoredCaseCase>& info) { return std::string(info.param.name); });
+        StoredCaseCase{"TwinsStayAndTheExactOneIsUsed",
+                       {"net", "NET"},
+                       {{"net     ", "5"}, {"NET     ", "6"}}}),
+    [](const ::testing::TestParamInfo<StoredCaseCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // ---- the per-system tables ----
 
@@ -296,25 +312,29 @@ TEST_F(PacketImporterTest, EveryEntryTypeFillsItsTable) {
   import("NET");
 
   EXPECT_EQ(structure("NET/_ANAMES.DBF"),
-            (std::vector<std::string>{"FILEAREA C 8", "DESC C 45", "DEFAULTEXT C 3", "SHOWEXTEND L 1",
-                                      "FAXAREA L 1", "FREEDL L 1"}));
-  EXPECT_EQ(readTable("NET/_ANAMES.DBF", {"FILEAREA", "DESC", "DEFAULTEXT", "SHOWEXTEND", "FAXAREA", "FREEDL"}),
+            (std::vector<std::string>{"FILEAREA C 8", "DESC C 45", "DEFAULTEXT C 3",
+                                      "SHOWEXTEND L 1", "FAXAREA L 1", "FREEDL L 1"}));
+  EXPECT_EQ(readTable("NET/_ANAMES.DBF",
+                      {"FILEAREA", "DESC", "DEFAULTEXT", "SHOWEXTEND", "FAXAREA", "FREEDL"}),
             (Rows{{"UTIL    ", pad("Utilities", 45), "ZIP", "Y", "N", "Y"},
                   {"GAMES   ", pad("Games", 45), "ARJ", "N", "Y", "N"}}));
 
-  EXPECT_EQ(structure("NET/_DNAMES.DBF"),
-            (std::vector<std::string>{"DISKNAME C 12", "DRIVELETTE C 1", "ONLINE L 1", "CDROM L 1"}));
+  EXPECT_EQ(
+      structure("NET/_DNAMES.DBF"),
+      (std::vector<std::string>{"DISKNAME C 12", "DRIVELETTE C 1", "ONLINE L 1", "CDROM L 1"}));
   EXPECT_EQ(readTable("NET/_DNAMES.DBF", {"DISKNAME", "DRIVELETTE", "ONLINE", "CDROM"}),
             (Rows{{pad("DISK1", 12), "D", "Y", "N"}}));
 
-  EXPECT_EQ(structure("NET/AREAS/UTIL.DBF"),
-            (std::vector<std::string>{"DISKNAME C 12", "DIRPATH C 45", "DESC C 45", "DIRFILE C 12"}));
+  EXPECT_EQ(
+      structure("NET/AREAS/UTIL.DBF"),
+      (std::vector<std::string>{"DISKNAME C 12", "DIRPATH C 45", "DESC C 45", "DIRFILE C 12"}));
   EXPECT_EQ(readTable("NET/AREAS/UTIL.DBF", {"DISKNAME", "DIRPATH", "DESC", "DIRFILE"}),
-            (Rows{{pad("DISK1", 12), pad("\\UTIL\\DOS", 45), pad("DOS tools", 45), pad("UTILDOS3", 12)}}));
+            (Rows{{pad("DISK1", 12), pad("\\UTIL\\DOS", 45), pad("DOS tools", 45),
+                   pad("UTILDOS3", 12)}}));
 
   const std::string list = "NET/DIRFILES/3/UTILDOS3.DBF";
-  EXPECT_EQ(structure(list), (std::vector<std::string>{"ENTRYTYPE N 2", "DOSNAME C 12", "SIZE N 4", "DATE D 8",
-                                                       "DESC C 76"}));
+  EXPECT_EQ(structure(list), (std::vector<std::string>{"ENTRYTYPE N 2", "DOSNAME C 12", "SIZE N 4",
+                                                       "DATE D 8", "DESC C 76"}));
   EXPECT_EQ(readTable(list, fileFields),
             (Rows{{"1 ", "PKZ204G.EXE ", " 202", "19950101", pad("PKZip 2.04g", 76)},
                   {"2 ", pad("", 12), "    ", "        ", pad("the zipper", 76)},
@@ -332,8 +352,12 @@ TEST_F(PacketImporterTest, FileLineValueRules) {
   dated.month = "12";
   dated.day = "31";
   dated.year = "94";
-  Builder::FileLine zeroInName = file(std::string("AB\0CD.ZIP", 9), "x", std::string("1\0" "23", 4));
-  builder.fileList("LIST0007", {dated, text(123, "one-two-three"), text(0, ""), zeroInName, text(2, "last")});
+  Builder::FileLine zeroInName = file(std::string("AB\0CD.ZIP", 9), "x",
+                                      std::string("1\0"
+                                                  "23",
+                                                  4));
+  builder.fileList("LIST0007",
+                   {dated, text(123, "one-two-three"), text(0, ""), zeroInName, text(2, "last")});
   builder.write("NET.TOV");
   import("NET");
 
@@ -348,19 +372,23 @@ TEST_F(PacketImporterTest, FileLineValueRules) {
 TEST_F(PacketImporterTest, LongTextsAreReadInFullAndCutToTheirFields) {
   const std::string longDesc(255, 'd');
   Builder builder;
-  builder.areaNames({{longDesc, "UTIL", "ZIP", 'Y', 'Y', 'Y'}, {"next", "NEXT", "LZH", 0, 'N', 'T'}});
-  builder.areaDirectories("UTIL", {{std::string(200, 'k'), std::string(100, 'p'), std::string(255, 'e'), "DIR00001"},
-                                   {"K", "P", "E", "DIR00002"}});
+  builder.areaNames(
+      {{longDesc, "UTIL", "ZIP", 'Y', 'Y', 'Y'}, {"next", "NEXT", "LZH", 0, 'N', 'T'}});
+  builder.areaDirectories(
+      "UTIL", {{std::string(200, 'k'), std::string(100, 'p'), std::string(255, 'e'), "DIR00001"},
+               {"K", "P", "E", "DIR00002"}});
   builder.fileList("DIR00001", {file("F.TXT", std::string(255, 'f')), file("G.TXT", "g")});
   builder.write("NET.TOV");
   import("NET");
 
-  EXPECT_EQ(readTable("NET/_ANAMES.DBF", {"FILEAREA", "DESC", "DEFAULTEXT", "SHOWEXTEND", "FAXAREA", "FREEDL"}),
+  EXPECT_EQ(readTable("NET/_ANAMES.DBF",
+                      {"FILEAREA", "DESC", "DEFAULTEXT", "SHOWEXTEND", "FAXAREA", "FREEDL"}),
             (Rows{{"UTIL    ", std::string(45, 'd'), "ZIP", "Y", "Y", "Y"},
                   {"NEXT    ", pad("next", 45), "LZH", " ", "N", "T"}}));
-  EXPECT_EQ(readTable("NET/AREAS/UTIL.DBF", {"DISKNAME", "DIRPATH", "DESC", "DIRFILE"}),
-            (Rows{{std::string(12, 'k'), std::string(45, 'p'), std::string(45, 'e'), pad("DIR00001", 12)},
-                  {pad("K", 12), pad("P", 45), pad("E", 45), pad("DIR00002", 12)}}));
+  EXPECT_EQ(
+      readTable("NET/AREAS/UTIL.DBF", {"DISKNAME", "DIRPATH", "DESC", "DIRFILE"}),
+      (Rows{{std::string(12, 'k'), std::string(45, 'p'), std::string(45, 'e'), pad("DIR00001", 12)},
+            {pad("K", 12), pad("P", 45), pad("E", 45), pad("DIR00002", 12)}}));
   EXPECT_EQ(readTable("NET/DIRFILES/1/DIR00001.DBF", {"DOSNAME", "DESC"}),
             (Rows{{"F.TXT       ", std::string(76, 'f')}, {"G.TXT       ", pad("g", 76)}}));
 }
@@ -453,7 +481,8 @@ INSTANTIATE_TEST_SUITE_P(Types, InvalidTypeTest, ::testing::Values(0, 5, 123, 25
 
 // ---- the copy of the index part ----
 
-class IndexPiecesTest : public PacketImporterTest, public ::testing::WithParamInterface<std::size_t> {};
+class IndexPiecesTest : public PacketImporterTest,
+                        public ::testing::WithParamInterface<std::size_t> {};
 
 // A first entry whose bucket directory does not exist makes the import fail with the work
 // file still there, so its bytes can be compared with the packet's index part.
@@ -462,7 +491,8 @@ TEST_P(IndexPiecesTest, WorkFileHoldsExactlyTheIndexPart) {
   Builder builder;
   builder.fileList("NOBUCKEx", {});
   std::vector<unsigned char> filler(indexSize - builder.indexSize());
-  for (std::size_t i = 0; i < filler.size(); ++i) filler[i] = static_cast<unsigned char>(i * 13 + 1);
+  for (std::size_t i = 0; i < filler.size(); ++i)
+    filler[i] = static_cast<unsigned char>(i * 13 + 1);
   builder.rawIndex(filler);
   builder.rawData(std::vector<unsigned char>(700, 0xee));
   ASSERT_EQ(builder.indexSize(), indexSize);
@@ -473,15 +503,18 @@ TEST_P(IndexPiecesTest, WorkFileHoldsExactlyTheIndexPart) {
     runImporterOnly("NET");
     FAIL() << "the missing bucket directory raises";
   } catch (const DatabaseError& error) {
-    EXPECT_STREQ(error.text, "NET/DIRFILES/x/NOBUCKEx.DBF cannot be created: No such file or directory.");
+    EXPECT_STREQ(error.text,
+                 "NET/DIRFILES/x/NOBUCKEx.DBF cannot be created: No such file or directory.");
   }
   const std::string work = readFile("TOV.$$$");
-  EXPECT_EQ(work, std::string(packet.begin() + 17, packet.begin() + 17 + static_cast<long>(indexSize)));
+  EXPECT_EQ(work,
+            std::string(packet.begin() + 17, packet.begin() + 17 + static_cast<long>(indexSize)));
   EXPECT_TRUE(exists("NET.TOV")) << "an exception keeps the packet";
   EXPECT_FALSE(engineReports.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, IndexPiecesTest, ::testing::Values(11, 1023, 1024, 1025, 1500, 2048, 5000));
+INSTANTIATE_TEST_SUITE_P(Sizes, IndexPiecesTest,
+                         ::testing::Values(11, 1023, 1024, 1025, 1500, 2048, 5000));
 
 TEST_F(PacketImporterTest, IndexOfExactlyOnePieceImportsCleanly) {
   // 11 + 332 x 3 + 4 + 13 bytes: an index of exactly 1024 bytes whose last entries have
@@ -495,7 +528,8 @@ TEST_F(PacketImporterTest, IndexOfExactlyOnePieceImportsCleanly) {
   builder.write("NET.TOV");
   import("NET");
   EXPECT_EQ(readTable("NET/_ANAMES.DBF", {"FILEAREA"}), (Rows{{"AREA    "}}));
-  EXPECT_EQ(readTable("NET/DIRFILES/2/LAST0002.DBF", {"DESC"}), (Rows{{pad("after the piece", 76)}}));
+  EXPECT_EQ(readTable("NET/DIRFILES/2/LAST0002.DBF", {"DESC"}),
+            (Rows{{pad("after the piece", 76)}}));
   EXPECT_FALSE(exists("ERROR.LOG"));
 }
 
@@ -541,7 +575,7 @@ TEST_F(PacketImporterTest, LogEntriesAppendAndCarryTheLocalTime) {
   ASSERT_EQ(lines.size(), 4u);
   bool matched = false;
   for (std::time_t moment = before; moment <= after && !matched; ++moment) {
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&moment, &local);
     char stamp[40];
     const int year = local.tm_year + 1900;
@@ -571,7 +605,8 @@ TEST(LogTimeStampTest, TwoDigitYearsOnlyForThe1900s) {
       {Date(19, 12, 2026), 1, 2, 3, "12/19/2026 01:02:03"},
       {Date(31, 12, 1900), 12, 0, 0, "12/31/1900 12:00:00"},
   };
-  for (const Case& c : cases) EXPECT_EQ(logTimeStamp(Time(c.date, c.hour, c.minute, c.second)), c.text);
+  for (const Case& c : cases)
+    EXPECT_EQ(logTimeStamp(Time(c.date, c.hour, c.minute, c.second)), c.text);
 }
 
 TEST_F(PacketImporterTest, ALogThatCannotBeFoundAtTheEndRaises) {
@@ -597,7 +632,8 @@ TEST_F(PacketImporterTest, ALogThatIsNoPlainFileIsRefusedNamingIt) {
     import("NET");
     FAIL() << "no exception";
   } catch (const TextError& error) {
-    EXPECT_STREQ(error.text, "ERROR.LOG is a link or not a plain file;\r\nthe packet was not imported.");
+    EXPECT_STREQ(error.text,
+                 "ERROR.LOG is a link or not a plain file;\r\nthe packet was not imported.");
   }
   EXPECT_TRUE(exists("NET.TOV"));
   EXPECT_FALSE(exists("NET"));
@@ -608,15 +644,14 @@ TEST_F(PacketImporterTest, ALogThatIsNoPlainFileIsRefusedNamingIt) {
 
 struct BrokenHeaderCase {
   const char* what;
-  std::size_t cut;          // bytes of the packet kept
-  long offset;              // dataOffset, -1 for the index's own
+  std::size_t cut;  // bytes of the packet kept
+  long offset;      // dataOffset, -1 for the index's own
 };
 
-void PrintTo(const BrokenHeaderCase& c, std::ostream* out) {
-  *out << c.what;
-}
+void PrintTo(const BrokenHeaderCase& c, std::ostream* out) { *out << c.what; }
 
-class BrokenHeaderTest : public PacketImporterTest, public ::testing::WithParamInterface<BrokenHeaderCase> {};
+class BrokenHeaderTest : public PacketImporterTest,
+                         public ::testing::WithParamInterface<BrokenHeaderCase> {};
 
 TEST_P(BrokenHeaderTest, IsAPacketInTheWrongFormatAndChangesNothing) {
   const BrokenHeaderCase c = GetParam();
@@ -631,14 +666,14 @@ TEST_P(BrokenHeaderTest, IsAPacketInTheWrongFormatAndChangesNothing) {
   EXPECT_TRUE(exists("NET.TOV")) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, BrokenHeaderTest,
-                         ::testing::Values(BrokenHeaderCase{"empty packet", 0, -1},
-                                           BrokenHeaderCase{"16 bytes", 16, -1},
-                                           BrokenHeaderCase{"format byte only", 1, -1},
-                                           BrokenHeaderCase{"offset 0", size_t(-1), 0},
-                                           BrokenHeaderCase{"offset 16", size_t(-1), 16},
-                                           BrokenHeaderCase{"offset past the end", size_t(-1), 100000},
-                                           BrokenHeaderCase{"offset 4294967295", size_t(-1), 4294967295L}));
+INSTANTIATE_TEST_SUITE_P(
+    Headers, BrokenHeaderTest,
+    ::testing::Values(BrokenHeaderCase{"empty packet", 0, -1}, BrokenHeaderCase{"16 bytes", 16, -1},
+                      BrokenHeaderCase{"format byte only", 1, -1},
+                      BrokenHeaderCase{"offset 0", size_t(-1), 0},
+                      BrokenHeaderCase{"offset 16", size_t(-1), 16},
+                      BrokenHeaderCase{"offset past the end", size_t(-1), 100000},
+                      BrokenHeaderCase{"offset 4294967295", size_t(-1), 4294967295L}));
 
 TEST_F(PacketImporterTest, OffsetAtTheEndOfThePacketIsAnEmptyDataPart) {
   Builder builder;
@@ -651,7 +686,8 @@ TEST_F(PacketImporterTest, OffsetAtTheEndOfThePacketIsAnEmptyDataPart) {
 
 TEST_F(PacketImporterTest, PacketEndingInsideAFileListKeepsWhatWasReadAndIsReported) {
   Builder builder;
-  builder.fileList("FILES001", {file("ONE.ZIP", "first"), file("TWO.ZIP", "second"), file("THREE.ZIP", "third")});
+  builder.fileList("FILES001", {file("ONE.ZIP", "first"), file("TWO.ZIP", "second"),
+                                file("THREE.ZIP", "third")});
   builder.areaNames({{"after", "AFTER", "ZIP", 'Y', 'Y', 'Y'}});
   builder.fileList("FILES002", {text(0, "later")});
   // Cut inside the second file's 24-byte block, right after its DOSNAME.
@@ -688,7 +724,8 @@ TEST_F(PacketImporterTest, ACutPacketKeepsThePacketNumberSoTheCompleteOneImports
     import("NET");
     EXPECT_EQ(logMessages(), std::vector<std::string>{PACKET_INVALID_INDEX});
     EXPECT_EQ(pknum("NET"), rightAligned(c.stored < 0 ? 0 : c.stored, 5));
-    EXPECT_EQ(recordCount("NET/DIRFILES/1/FILES001.DBF"), 2) << "what was read stays until the packet comes whole";
+    EXPECT_EQ(recordCount("NET/DIRFILES/1/FILES001.DBF"), 2)
+        << "what was read stays until the packet comes whole";
 
     std::filesystem::remove("ERROR.LOG");
     builder.write("NET.TOV");
@@ -710,7 +747,8 @@ TEST_F(PacketImporterTest, PacketEndingInsideADescriptionKeepsItsFirstBytes) {
   builder.areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}});
   builder.write("NET.TOV", 17 + builder.indexSize() + 4);
   import("NET");
-  EXPECT_EQ(readTable("NET/_ANAMES.DBF", {"FILEAREA", "DESC", "SHOWEXTEND"}), (Rows{{pad("", 8), pad("Util", 45), " "}}));
+  EXPECT_EQ(readTable("NET/_ANAMES.DBF", {"FILEAREA", "DESC", "SHOWEXTEND"}),
+            (Rows{{pad("", 8), pad("Util", 45), " "}}));
   EXPECT_EQ(logMessages(), std::vector<std::string>{PACKET_INVALID_INDEX});
 }
 
@@ -723,7 +761,9 @@ TEST_F(PacketImporterTest, IndexEndingInsideItsEntriesIsReported) {
   const std::vector<Case> cases = {
       {"head cut in its name", {4, 'F', 'I', 'L'}, -1},
       {"head cut in its count", {4, 'F', 'I', 'L', 'E', 'S', '0', '0', '1', 2}, -1},
-      {"items of the second record missing", {4, 'F', 'I', 'L', 'E', 'S', '0', '0', '1', 3, 0, 0, 1}, 2},
+      {"items of the second record missing",
+       {4, 'F', 'I', 'L', 'E', 'S', '0', '0', '1', 3, 0, 0, 1},
+       2},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all("NET");
@@ -787,7 +827,8 @@ TEST_F(PacketImporterTest, PacketNamesThatLeaveTheSystemDirectoryAreNotUsed) {
     }
     EXPECT_EQ(made, std::vector<std::string>{"NET/_DNAMES.DBF"}) << c.what;
     std::vector<std::string> top;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) top.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      top.push_back(entry.path().filename().string());
     std::sort(top.begin(), top.end());
     EXPECT_EQ(top, (std::vector<std::string>{"ERROR.LOG", "NET", "NET.TOV", "TOV.CTL"})) << c.what;
   }

@@ -12,8 +12,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-PacketBuilder::FileLine fileLine(std::uint8_t type, const std::string& dosName, const std::string& desc,
-                                 const std::string& size = "") {
+PacketBuilder::FileLine fileLine(std::uint8_t type, const std::string& dosName,
+                                 const std::string& desc, const std::string& size = "") {
   PacketBuilder::FileLine line;
   line.entryType = type;
   line.dosName = dosName;
@@ -28,7 +28,8 @@ void writeNetPacket() {
   builder.areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}});
   builder.diskNames({{"DISK1", 'D', 'Y', 'N'}});
   builder.areaDirectories("UTIL", {{"DISK1", "\\UTIL\\DOS", "DOS tools", "UTILDOS3"}});
-  builder.fileList("UTILDOS3", {fileLine(0, "", "Files for DOS"), fileLine(1, "PKZ204G.EXE", "PKZip 2.04g", " 202"),
+  builder.fileList("UTILDOS3", {fileLine(0, "", "Files for DOS"),
+                                fileLine(1, "PKZ204G.EXE", "PKZip 2.04g", " 202"),
                                 fileLine(2, "", "the zipper")});
   builder.write("NET.TOV");
 }
@@ -49,8 +50,8 @@ TEST_F(ProgramEndToEndTest, ImportBrowseMarkAndExit) {
   then([&] {
     ASSERT_NE(dynamic_cast<ImportWindow*>(front()), nullptr);
     EXPECT_TRUE(screenShows("NET"));
-    pressKey(KEY_ENTER);       // the packet's button
-    pressKey('i', MOD_ALT);    // Import
+    pressKey(KEY_ENTER);     // the packet's button
+    pressKey('i', MOD_ALT);  // Import
   });
   then([&] {
     EXPECT_EQ(app->windowManager->windows.size(), 1u);  // import and progress windows closed

@@ -111,7 +111,7 @@ class ProgramFixture : public AppTestDirectory {
 
   // The control tables as the first start leaves them, with these systems.
   static void makeSystems(const std::vector<std::string>& names) {
-    ReaderSettings settings;   // the control window may hold the tables open
+    ReaderSettings settings;  // the control window may hold the tables open
     Database systemTable(SYSTEM_TABLE_NAME, &settings);
     Database settingsTable(SETTINGS_TABLE_NAME, &settings);
     ControlFiles files(&systemTable, &settingsTable, nullptr);
@@ -134,7 +134,8 @@ class ProgramFixture : public AppTestDirectory {
   }
 
   // The system's areas table: FILEAREA and DESC per area.
-  static void makeAreas(const std::string& system, const std::vector<std::pair<std::string, std::string>>& areas) {
+  static void makeAreas(const std::string& system,
+                        const std::vector<std::pair<std::string, std::string>>& areas) {
     Database table(areaNamesPath(system), Database::defaultSettings());
     createAt(table, AREA_NAMES_FIELDS);
     for (const auto& [fileArea, desc] : areas) {
@@ -151,7 +152,8 @@ class ProgramFixture : public AppTestDirectory {
     std::string diskName, desc, dirFile;
   };
   // The directories of one area.
-  static void makeDirectories(const std::string& system, const std::string& area, const std::vector<DirectoryRow>& rows) {
+  static void makeDirectories(const std::string& system, const std::string& area,
+                              const std::vector<DirectoryRow>& rows) {
     Database table(areaDirectoriesPath(system, area), Database::defaultSettings());
     createAt(table, AREA_DIRECTORIES_FIELDS);
     for (const DirectoryRow& row : rows) {
@@ -166,7 +168,8 @@ class ProgramFixture : public AppTestDirectory {
   }
 
   // One directory's file list, in the bucket of its eight-character name.
-  static void makeFiles(const std::string& system, const std::string& list, const std::vector<FileRow>& rows) {
+  static void makeFiles(const std::string& system, const std::string& list,
+                        const std::vector<FileRow>& rows) {
     Database table(fileListPath(system, list, fileListBucket(list)), Database::defaultSettings());
     createAt(table, FILE_LIST_FIELDS);
     for (const FileRow& row : rows) {

@@ -89,8 +89,12 @@ class QueueWindowTest : public AppWindowFixture {
     for (UIW_BUTTON* button : buttons(list)) found.push_back(button->Label());
     return found;
   }
-  static UIW_VT_LIST* queueList(QueueWindow* window) { return child<UIW_VT_LIST>(window, "QUEUE_VT_LIST"); }
-  static UIW_VT_LIST* fileList(QueueWindow* window) { return child<UIW_VT_LIST>(window, "FNAME_VT_LIST"); }
+  static UIW_VT_LIST* queueList(QueueWindow* window) {
+    return child<UIW_VT_LIST>(window, "QUEUE_VT_LIST");
+  }
+  static UIW_VT_LIST* fileList(QueueWindow* window) {
+    return child<UIW_VT_LIST>(window, "FNAME_VT_LIST");
+  }
   static std::string text(QueueWindow* window, const char* name) {
     return child<UIW_STRING>(window, name)->DataGet();
   }
@@ -98,8 +102,9 @@ class QueueWindowTest : public AppWindowFixture {
   // The eight text fields, in the order the window empties them.
   static std::vector<std::string> fields(QueueWindow* window) {
     std::vector<std::string> texts;
-    for (const char* name : {"QUEUE_STRING", "FNAME_STRING", "TOTAL_FILES_STRING", "TOTAL_KBYTES_STRING",
-                             "KBYTES_LEFT_STRING", "TRANSFER_RATE_STRING", "TRANSFER_TIME_STRING", "TIME_LEFT_STRING"}) {
+    for (const char* name : {"QUEUE_STRING", "FNAME_STRING", "TOTAL_FILES_STRING",
+                             "TOTAL_KBYTES_STRING", "KBYTES_LEFT_STRING", "TRANSFER_RATE_STRING",
+                             "TRANSFER_TIME_STRING", "TIME_LEFT_STRING"}) {
       texts.push_back(text(window, name));
     }
     return texts;
@@ -173,10 +178,12 @@ TEST_F(QueueWindowTest, ShowsTheFilesTotalsAndEstimatesAtItsSystemsRate) {
   writeQueue("NET.REQ", {{"FILE1.ZIP", "  60"}, {"A&B.ZIP", "  40"}});
   QueueWindow* window = openWindow();
   show(window, "NET");
-  EXPECT_EQ(labels(fileList(window)), (std::vector<std::string>{"FILE1.ZIP      60k", "A&B.ZIP        40k"}));
+  EXPECT_EQ(labels(fileList(window)),
+            (std::vector<std::string>{"FILE1.ZIP      60k", "A&B.ZIP        40k"}));
   for (UIW_BUTTON* button : buttons(fileList(window))) EXPECT_EQ(button->value, QUEUE_FILE_CHOSEN);
   // 100 k at 2400 bps: 426 seconds, 8 minutes; 977 k of the allowance, 60 minutes a call.
-  EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "", "2", "100", "877", "2400 bps", "8 mins", "52"}));
+  EXPECT_EQ(fields(window),
+            (std::vector<std::string>{"NET", "", "2", "100", "877", "2400 bps", "8 mins", "52"}));
   windows()->Refresh();
   EXPECT_NE(display->findLine("FILE1.ZIP      60k"), -1) << display->screenText();
   EXPECT_NE(display->findLine("8 mins"), -1) << display->screenText();
@@ -244,7 +251,8 @@ TEST_F(QueueWindowTest, AnEmptyQueue) {
     QueueWindow* window = openWindow();
     show(window, c.system);
     EXPECT_TRUE(buttons(fileList(window)).empty());
-    EXPECT_EQ(fields(window), (std::vector<std::string>{c.system, "", "0", "0", c.kbytesLeft, "2400 bps", "0 mins", c.timeLeft}));
+    EXPECT_EQ(fields(window), (std::vector<std::string>{c.system, "", "0", "0", c.kbytesLeft,
+                                                        "2400 bps", "0 mins", c.timeLeft}));
     windows()->Event(UI_EVENT(EVENT_CLOSE));
   }
 }
@@ -254,7 +262,8 @@ TEST_F(QueueWindowTest, ARateOfZeroGivesNoEstimate) {
   writeQueue("NET.REQ", {{"FILE1.ZIP", " 100"}});
   QueueWindow* window = openWindow();
   show(window, "NET");
-  EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "", "1", "100", "Unlimited", "0 bps", "Unknown", "Unknown"}));
+  EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "", "1", "100", "Unlimited", "0 bps",
+                                                      "Unknown", "Unknown"}));
 }
 
 TEST_F(QueueWindowTest, ChoosingAFileAndRemovingItShowsTheQueueAgain) {
@@ -270,9 +279,11 @@ TEST_F(QueueWindowTest, ChoosingAFileAndRemovingItShowsTheQueueAgain) {
             (std::vector<std::vector<std::string>>{{"FILE1.ZIP   "}, {"FILE3.ZIP   "}}));
   EXPECT_EQ(queuedTypes(), (std::vector<EVENT_TYPE>{QUEUE_SHOW}));
   drain();
-  EXPECT_EQ(labels(fileList(window)), (std::vector<std::string>{"FILE1.ZIP      60k", "FILE3.ZIP       5k"}));
+  EXPECT_EQ(labels(fileList(window)),
+            (std::vector<std::string>{"FILE1.ZIP      60k", "FILE3.ZIP       5k"}));
   // The next file takes the removed one's place, current and chosen.
-  EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "FILE3.ZIP   ", "2", "65", "Unlimited", "2400 bps", "5 mins", "Unlimited"}));
+  EXPECT_EQ(fields(window), (std::vector<std::string>{"NET", "FILE3.ZIP   ", "2", "65", "Unlimited",
+                                                      "2400 bps", "5 mins", "Unlimited"}));
   EXPECT_EQ(fileList(window)->CurrentIndex(), 1);
 }
 
@@ -285,11 +296,11 @@ TEST_F(QueueWindowTest, RemovingFilesKeepsTheListsPlace) {
   show(window, "NET");
   windows()->Refresh();
   struct Case {
-    const char* chosen;       // by the File field
+    const char* chosen;  // by the File field
     int firstShownBefore;
-    const char* nextChosen;   // what the field holds afterwards
+    const char* nextChosen;  // what the field holds afterwards
     int currentAfter;
-    bool placeKept;           // the same first file shown (not at the list's end)
+    bool placeKept;  // the same first file shown (not at the list's end)
   } cases[] = {
       {"F20.ZIP", 15, "F21.ZIP     ", 19, true},   // from the middle: the next one
       {"F21.ZIP", 15, "F22.ZIP     ", 19, true},   // and again, without scrolling
@@ -308,7 +319,8 @@ TEST_F(QueueWindowTest, RemovingFilesKeepsTheListsPlace) {
     if (c.placeKept) {
       EXPECT_EQ(fileList(window)->firstShown, c.firstShownBefore);
     }
-    EXPECT_NE(display->findLine(std::string(c.nextChosen).substr(0, 7)), -1) << display->screenText();
+    EXPECT_NE(display->findLine(std::string(c.nextChosen).substr(0, 7)), -1)
+        << display->screenText();
   }
   // A queue button starts the list at its top again, with no file chosen.
   show(window, "NET");

@@ -19,7 +19,8 @@ class RequestQueueTest : public ControlWindowFixture {
     ControlWindowFixture::SetUp();
     makeSystems({"NET"});
     makeAreas("NET", {{"UTIL", "Utilities"}});
-    makeDirectories("NET", "UTIL", {{"DISK1", "DOS tools", "UTILDOS3"}, {"DISK2", "More", "UTILMOR5"}});
+    makeDirectories("NET", "UTIL",
+                    {{"DISK1", "DOS tools", "UTILDOS3"}, {"DISK2", "More", "UTILMOR5"}});
     makeFiles("NET", "UTILDOS3",
               {{2, "", "", "", "a description line before any file"},
                {1, "PKZ204G.EXE", " 202", "02/01/93", "PKZip 2.04g"},
@@ -32,12 +33,12 @@ class RequestQueueTest : public ControlWindowFixture {
   }
   void select(int row) {
     UI_EVENT event(EVENT_SELECT, row);
-    EXPECT_EQ(BrowseTable::rowFunction(window->browseTable->row, event, EVENT_SELECT), EVENT_SELECT);
+    EXPECT_EQ(BrowseTable::rowFunction(window->browseTable->row, event, EVENT_SELECT),
+              EVENT_SELECT);
     app->windowManager->Refresh();
   }
   Rows queue() { return readTable("NET.REQ", {"DOSNAME", "SIZE", "DISKNAME", "AREA", "DFILE"}); }
 };
-
 
 TEST_F(RequestQueueTest, TheFirstMarkCreatesTheQueueWithTheFileAndItsPlace) {
   descendTo(LEVEL_FILES);
@@ -45,7 +46,8 @@ TEST_F(RequestQueueTest, TheFirstMarkCreatesTheQueueWithTheFileAndItsPlace) {
   select(1);
   ASSERT_TRUE(exists("NET.REQ"));
   EXPECT_EQ(structure("NET.REQ"),
-            (std::vector<std::string>{"DOSNAME C 12", "SIZE N 4", "DISKNAME C 12", "AREA C 8", "DFILE C 8"}));
+            (std::vector<std::string>{"DOSNAME C 12", "SIZE N 4", "DISKNAME C 12", "AREA C 8",
+                                      "DFILE C 8"}));
   EXPECT_EQ(queue(), (Rows{{"PKZ204G.EXE ", " 202", "DISK1       ", "UTIL    ", "UTILDOS3"}}));
   EXPECT_EQ(window->statusLine->DataGet(), "PKZ204G.EXE added to request queue.");
   EXPECT_NE(display->findLine("PKZ204G.EXE added to request queue."), -1);

@@ -25,12 +25,14 @@ const fs::path builtResources = fs::path(TOV_RESOURCE_DIR) / "p_tov.dat";
 
 std::vector<std::uint8_t> builtImage() {
   std::ifstream in(builtResources, std::ios::binary);
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
 }
 
 void writeImage(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // The built file with one window replaced by an empty one, or taken out.
@@ -61,7 +63,8 @@ TEST_F(ResourceFileTest, RequiredWindowsAreCheckedAlongTheSearchPath) {
   // A usable file here that lacks a required window is the file the program would use.
   writeAltered("p_tov.dat", "EXIT_APPLICATION", false);
   std::string problem = checkRequiredStoredObjects();
-  EXPECT_EQ(problem, (fs::current_path() / "p_tov.dat").string() + " has no EXIT_APPLICATION, which the program needs");
+  EXPECT_EQ(problem, (fs::current_path() / "p_tov.dat").string() +
+                         " has no EXIT_APPLICATION, which the program needs");
   // Nothing usable anywhere.
   writeImage("p_tov.dat", std::vector<std::uint8_t>(damaged.begin(), damaged.begin() + 100));
   ::setenv("ZINC_PATH", directory.c_str(), 1);
@@ -113,8 +116,9 @@ class ProgramWithoutResourcesTest : public AppTestDirectory {
   // The exit status, and standard error in `error`.
   int runProgram(std::string* error) {
     std::string command = "cd '" + (directory / "work").string() + "' && env -i PATH='" +
-                          (directory / "empty").string() + "' TERM=xterm '" + (directory / "bin" / "tov").string() +
-                          "' /t </dev/null >/dev/null 2>'" + (directory / "stderr.txt").string() + "'";
+                          (directory / "empty").string() + "' TERM=xterm '" +
+                          (directory / "bin" / "tov").string() + "' /t </dev/null >/dev/null 2>'" +
+                          (directory / "stderr.txt").string() + "'";
     int status = std::system(command.c_str());
     *error = readFile((directory / "stderr.txt").string());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -136,8 +140,9 @@ TEST_F(ProgramWithoutResourcesTest, SaysWhereItSearchedAndEndsWithStatusOne) {
   };
   const fs::path work = directory / "work";
   const std::vector<Case> cases = {
-      {"missing", [](const fs::path&) {}, "tov: no usable p_tov.dat was found; searched " + work.string() + ", " +
-                                              (directory / "bin").string() + ", " + (directory / "empty").string() + "\n"},
+      {"missing", [](const fs::path&) {},
+       "tov: no usable p_tov.dat was found; searched " + work.string() + ", " +
+           (directory / "bin").string() + ", " + (directory / "empty").string() + "\n"},
       {"cut short",
        [](const fs::path& here) {
          std::vector<std::uint8_t> image = builtImage();
@@ -145,18 +150,22 @@ TEST_F(ProgramWithoutResourcesTest, SaysWhereItSearchedAndEndsWithStatusOne) {
          writeImage(here / "P_TOV.DAT", image);
        },
        "tov: no usable p_tov.dat was found; searched " + work.string() +
-           " (P_TOV.DAT refused: its length does not match (cut short or extended)), " + (directory / "bin").string() +
-           ", " + (directory / "empty").string() + "\n"},
-      {"no exit window", [](const fs::path& here) { writeAltered(here / "p_tov.dat", "EXIT_APPLICATION", false); },
-       "tov: " + (work / "p_tov.dat").string() + " has no EXIT_APPLICATION, which the program needs\n"},
-      {"no control window", [](const fs::path& here) { writeAltered(here / "p_tov.dat", "TOV_CONTROL", false); },
+           " (P_TOV.DAT refused: its length does not match (cut short or extended)), " +
+           (directory / "bin").string() + ", " + (directory / "empty").string() + "\n"},
+      {"no exit window",
+       [](const fs::path& here) { writeAltered(here / "p_tov.dat", "EXIT_APPLICATION", false); },
+       "tov: " + (work / "p_tov.dat").string() +
+           " has no EXIT_APPLICATION, which the program needs\n"},
+      {"no control window",
+       [](const fs::path& here) { writeAltered(here / "p_tov.dat", "TOV_CONTROL", false); },
        "tov: " + (work / "p_tov.dat").string() + " has no TOV_CONTROL, which the program needs\n"},
   };
   for (const Case& c : cases) {
     for (const auto& entry : fs::directory_iterator(work)) fs::remove_all(entry.path());
     c.prepare(work);
     std::vector<std::string> before;
-    for (const auto& entry : fs::directory_iterator(work)) before.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(work))
+      before.push_back(entry.path().filename().string());
     std::string error;
     EXPECT_EQ(runProgram(&error), 1) << c.what;
     EXPECT_EQ(error, c.expected) << c.what;

@@ -18,16 +18,17 @@ TEST(SystemNameTest, ASystemNameHasOneToEightCharactersWithoutBlankDotOrSeparato
     const char* name;
     bool valid;
   } cases[] = {
-      {"NET", true},       {"LONGNAME", true}, {"MIXED&1", true},  {"A", true},     {"", false},
-      {"LONGNAME9", false}, {"TWO WORD", false}, {"A.B", false},   {"A/B", false},  {"A\\B", false},
-      {"A\tB", false},
+      {"NET", true},  {"LONGNAME", true},   {"MIXED&1", true},   {"A", true},
+      {"", false},    {"LONGNAME9", false}, {"TWO WORD", false}, {"A.B", false},
+      {"A/B", false}, {"A\\B", false},      {"A\tB", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isSystemName(c.name), c.valid) << c.name;
 }
 
 TEST(SystemNameTest, TheRefusalNamesTheFileAndTheRule) {
   EXPECT_EQ(packetNameRefusal("VeryLongName.tov"),
-            "VeryLongName.tov cannot be imported.\r\nA packet is named after its system: 1 to 8 characters\r\n"
+            "VeryLongName.tov cannot be imported.\r\nA packet is named after its system: 1 to 8 "
+            "characters\r\n"
             "before .TOV, with no blank or dot.");
 }
 

@@ -27,10 +27,19 @@ TEST(SystemTablesTest, AFileListsBucketIsTheEighthByteOfItsName) {
 }
 
 TEST(SystemTablesTest, AnImportMakesTheSystemsDirectoriesOuterFirst) {
-  const std::vector<std::string> expected = {
-      "NET",            "NET/AREAS",      "NET/DIRFILES",   "NET/DIRFILES/0", "NET/DIRFILES/1",
-      "NET/DIRFILES/2", "NET/DIRFILES/3", "NET/DIRFILES/4", "NET/DIRFILES/5", "NET/DIRFILES/6",
-      "NET/DIRFILES/7", "NET/DIRFILES/8", "NET/DIRFILES/9"};
+  const std::vector<std::string> expected = {"NET",
+                                             "NET/AREAS",
+                                             "NET/DIRFILES",
+                                             "NET/DIRFILES/0",
+                                             "NET/DIRFILES/1",
+                                             "NET/DIRFILES/2",
+                                             "NET/DIRFILES/3",
+                                             "NET/DIRFILES/4",
+                                             "NET/DIRFILES/5",
+                                             "NET/DIRFILES/6",
+                                             "NET/DIRFILES/7",
+                                             "NET/DIRFILES/8",
+                                             "NET/DIRFILES/9"};
   EXPECT_EQ(systemDirectories("NET"), expected);
 }
 
@@ -43,7 +52,8 @@ TEST_F(SystemTablesFileTest, ATableIsCreatedWithItsFieldsInOrder) {
   EXPECT_EQ(d4recCount(queue.data), 0);
   queue.close();
   EXPECT_EQ(structure("NET.REQ"),
-            (std::vector<std::string>{"DOSNAME C 12", "SIZE N 4", "DISKNAME C 12", "AREA C 8", "DFILE C 8"}));
+            (std::vector<std::string>{"DOSNAME C 12", "SIZE N 4", "DISKNAME C 12", "AREA C 8",
+                                      "DFILE C 8"}));
 }
 
 struct NameCase {
@@ -77,7 +87,8 @@ TEST(PacketNameTest, NamesThatWouldLeaveTheirDirectoryAreRefused) {
       {". x", false, true},
   };
   for (const NameCase& c : cases) {
-    EXPECT_EQ(isSafePathComponent(c.name, NameBlanks::partBeforeFirst), c.beforeBlank) << '"' << c.name << '"';
+    EXPECT_EQ(isSafePathComponent(c.name, NameBlanks::partBeforeFirst), c.beforeBlank)
+        << '"' << c.name << '"';
     EXPECT_EQ(isSafePathComponent(c.name, NameBlanks::wholeName), c.whole) << '"' << c.name << '"';
   }
 }

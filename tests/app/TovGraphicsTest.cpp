@@ -39,14 +39,17 @@ class TovGraphicsTest : public ::testing::Test {
     if (!directory.empty()) std::filesystem::remove_all(directory, ignored);
   }
   // Starts tov without an argument and waits for its first message ("No systems defined").
-  void start(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {}) {
+  void start(const std::vector<std::string>& arguments = {},
+             const std::vector<std::string>& environment = {}) {
     launch(arguments, environment);
     window = session->waitForWindow("tov");
     ASSERT_NE(window, 0ul) << "no window; tov said: " << said();
-    ASSERT_TRUE(session->waitFor(window, [&](const Screenshot& shot) { return centredTitle(shot) >= 0; }))
-        << said();
+    ASSERT_TRUE(session->waitFor(window, [&](const Screenshot& shot) {
+      return centredTitle(shot) >= 0;
+    })) << said();
   }
-  void launch(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
+  void launch(const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment = {}) {
     std::vector<std::string> env = {"ZINC_PATH=" + std::string(TOV_RESOURCE_DIR)};
     env.insert(env.end(), environment.begin(), environment.end());
     ASSERT_TRUE(session->launch(program, arguments, directory.string(), env, errors()));
@@ -79,11 +82,13 @@ class TovGraphicsTest : public ::testing::Test {
 TEST_F(TovGraphicsTest, CloseButtonOpensTheExitWindowWhoseExitEndsTheProgram) {
   start();
   session->keys(window, {"Return"});  // the first start's message
-  ASSERT_TRUE(session->waitFor(window, [&](const Screenshot& shot) { return centredTitle(shot) < 0; }));
+  ASSERT_TRUE(
+      session->waitFor(window, [&](const Screenshot& shot) { return centredTitle(shot) < 0; }));
 
   session->requestClose(window);
-  ASSERT_TRUE(session->waitFor(window, [&](const Screenshot& shot) { return centredTitle(shot) >= 0; }))
-      << said();
+  ASSERT_TRUE(session->waitFor(window, [&](const Screenshot& shot) {
+    return centredTitle(shot) >= 0;
+  })) << said();
   const Screenshot& shot = session->lastScreenshot();
   EXPECT_EQ(shot.width, 640);
   EXPECT_EQ(shot.height, 480);
@@ -100,12 +105,14 @@ TEST_F(TovGraphicsTest, CloseButtonOpensTheExitWindowWhoseExitEndsTheProgram) {
   // Below the title: the focused Exit button (white on blue), then Cancel (black on cyan).
   int buttonRow = -1;
   for (int cy = row + 1; cy < row + 10 && buttonRow < 0; ++cy)
-    if (widestSpan(shot, cy, kBlue).width() >= 4 && widestSpan(shot, cy, kCyan).width() >= 4) buttonRow = cy;
+    if (widestSpan(shot, cy, kBlue).width() >= 4 && widestSpan(shot, cy, kCyan).width() >= 4)
+      buttonRow = cy;
   ASSERT_GE(buttonRow, 0);
   CellSpan focused = widestSpan(shot, buttonRow, kBlue), other = widestSpan(shot, buttonRow, kCyan);
   EXPECT_LT(focused.right, other.left);
   int focusedInk = 0;
-  for (int cx = focused.left; cx <= focused.right; ++cx) focusedInk += lightPixels(shot, cx, buttonRow);
+  for (int cx = focused.left; cx <= focused.right; ++cx)
+    focusedInk += lightPixels(shot, cx, buttonRow);
   EXPECT_GT(focusedInk, 15);
 
   session->keys(window, {"Return"});  // Exit
@@ -115,7 +122,8 @@ TEST_F(TovGraphicsTest, CloseButtonOpensTheExitWindowWhoseExitEndsTheProgram) {
 }
 
 TEST_F(TovGraphicsTest, ClickOnAListRowMakesItCurrent) {
-  for (const char* name : {"ALPHA.TOV", "BETA.TOV", "GAMMA.TOV"}) std::ofstream(directory / name) << "x";
+  for (const char* name : {"ALPHA.TOV", "BETA.TOV", "GAMMA.TOV"})
+    std::ofstream(directory / name) << "x";
   start();
   session->keys(window, {"Return", "alt+i"});  // the message, then the import window
   // The packet list: its current row white on blue, three rows of grey below the title.
@@ -137,7 +145,8 @@ TEST_F(TovGraphicsTest, ClickOnAListRowMakesItCurrent) {
   const Screenshot before = session->lastScreenshot();
   EXPECT_NE(cellBackground(before, row.left + 1, current + 2), kBlue);
 
-  session->click(window, (row.left + 2) * kCellWidth, (current + 2) * kCellHeight + kCellHeight / 2);
+  session->click(window, (row.left + 2) * kCellWidth,
+                 (current + 2) * kCellHeight + kCellHeight / 2);
   EXPECT_TRUE(session->waitFor(window, [&](const Screenshot& shot) {
     return cellBackground(shot, row.left + 1, current + 2) == kBlue &&
            cellBackground(shot, row.left + 1, current) != kBlue;
@@ -147,7 +156,8 @@ TEST_F(TovGraphicsTest, ClickOnAListRowMakesItCurrent) {
   bool glyphFound = false;
   for (int cx = row.left; cx <= row.right && !glyphFound; ++cx)
     for (int ch = 'A'; ch <= 'Z' && !glyphFound; ++ch)
-      glyphFound = isGlyph(after, cx, current + 2, font, static_cast<unsigned char>(ch), kWhite, kBlue);
+      glyphFound =
+          isGlyph(after, cx, current + 2, font, static_cast<unsigned char>(ch), kWhite, kBlue);
   EXPECT_TRUE(glyphFound);
 }
 
@@ -166,7 +176,8 @@ TEST_F(TovGraphicsTest, ResizedWindowLaysTheScreenOutAgainInCells) {
   bool frame = false;
   for (int cy = 2; cy < shot.height / kCellHeight - 2 && !frame; ++cy)
     for (unsigned char line : {0xBA, 0xB3})
-      for (std::uint32_t ink : {kWhite, pcColour(8)}) frame = frame || isGlyph(shot, lastColumn, cy, font, line, ink, kGrey);
+      for (std::uint32_t ink : {kWhite, pcColour(8)})
+        frame = frame || isGlyph(shot, lastColumn, cy, font, line, ink, kGrey);
   EXPECT_TRUE(frame);
 }
 
@@ -197,8 +208,10 @@ TEST_F(TovGraphicsTest, GraphicsThatCannotOpenIsSaidAndTheTextDisplayUsed) {
     launch(arguments, {"DISPLAY=:9876"});
     int status = -1;
     EXPECT_TRUE(session->waitForProgramEnd(&status, std::chrono::seconds(10))) << option;
-    EXPECT_NE(said().find("The graphics display cannot be opened; the text display is used instead."),
-              std::string::npos) << option << ": " << said();
+    EXPECT_NE(
+        said().find("The graphics display cannot be opened; the text display is used instead."),
+        std::string::npos)
+        << option << ": " << said();
   }
 }
 

@@ -44,7 +44,9 @@ void makeSystems(const std::filesystem::path& directory, int count) {
 
 int systemRows(const std::string& screen) {
   int rows = 0;
-  for (std::size_t at = screen.find("SYS1"); at != std::string::npos; at = screen.find("SYS1", at + 1)) ++rows;
+  for (std::size_t at = screen.find("SYS1"); at != std::string::npos;
+       at = screen.find("SYS1", at + 1))
+    ++rows;
   return rows;
 }
 
@@ -70,7 +72,8 @@ class TovTerminalTest : public ::testing::Test {
   }
   void start(const std::string& terminal = "TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8") {
     session->run("cd " + shellQuote(directory.string()) + " && " + terminal +
-                 " ZINC_PATH=" + shellQuote(TOV_RESOURCE_DIR) + " " + shellQuote(program) + " /t; echo tov-ended-$?");
+                 " ZINC_PATH=" + shellQuote(TOV_RESOURCE_DIR) + " " + shellQuote(program) +
+                 " /t; echo tov-ended-$?");
   }
 
   std::string program;
@@ -80,15 +83,17 @@ class TovTerminalTest : public ::testing::Test {
 
 TEST_F(TovTerminalTest, FirstStartSaysNoSystemsAndTheExitWindowEndsTheProgram) {
   start();
-  ASSERT_TRUE(session->waitForText("No systems defined; download and import")) << session->lastScreen();
+  ASSERT_TRUE(session->waitForText("No systems defined; download and import"))
+      << session->lastScreen();
   EXPECT_NE(session->lastScreen().find("a .TOV packet.  See docs for details."), std::string::npos);
   EXPECT_NE(session->lastScreen().find("TOV Initialization"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(directory / "TOV.CTL" / "_SYSTEM.DBF"));
   EXPECT_TRUE(std::filesystem::exists(directory / "TOV.CTL" / "_GSET.DBF"));
 
   session->keys({"Enter"});
-  ASSERT_TRUE(session->waitFor([](const std::string& screen) { return screen.find("No systems defined") == std::string::npos; }))
-      << session->lastScreen();
+  ASSERT_TRUE(session->waitFor([](const std::string& screen) {
+    return screen.find("No systems defined") == std::string::npos;
+  })) << session->lastScreen();
   session->keys({"Escape"});
   ASSERT_TRUE(session->waitForText("Exit TOV")) << session->lastScreen();
   EXPECT_EQ(session->lastScreen().find("tov-ended-"), std::string::npos);
@@ -111,8 +116,9 @@ TEST_F(TovTerminalTest, PlainTerminalIsClearedAtExitWithTheShellAtTheBottom) {
   start("TERM=vt100 LANG=C LC_ALL=C");
   ASSERT_TRUE(session->waitForText("No systems defined")) << session->lastScreen();
   session->keys({"Enter"});
-  ASSERT_TRUE(session->waitFor([](const std::string& screen) { return screen.find("No systems defined") == std::string::npos; }))
-      << session->lastScreen();
+  ASSERT_TRUE(session->waitFor([](const std::string& screen) {
+    return screen.find("No systems defined") == std::string::npos;
+  })) << session->lastScreen();
   session->keys({"C-c"});
   ASSERT_TRUE(session->waitForText("tov-ended-0")) << session->lastScreen();
   const std::string screen = session->lastScreen();
@@ -121,7 +127,9 @@ TEST_F(TovTerminalTest, PlainTerminalIsClearedAtExitWithTheShellAtTheBottom) {
   // The shell goes on from the bottom rows, below nothing of the window.
   std::size_t ended = screen.find("tov-ended-0");
   int rowsBelow = 0;
-  for (std::size_t at = screen.find('\n', ended); at != std::string::npos; at = screen.find('\n', at + 1)) ++rowsBelow;
+  for (std::size_t at = screen.find('\n', ended); at != std::string::npos;
+       at = screen.find('\n', at + 1))
+    ++rowsBelow;
   EXPECT_LE(rowsBelow, 2) << screen;
 }
 
@@ -135,8 +143,9 @@ TEST_F(TovTerminalTest, AFailedImportsEngineReportIsShownInsideTheDisplayAndLeav
   start();
   ASSERT_TRUE(session->waitForText("No systems defined")) << session->lastScreen();
   session->keys({"Enter"});
-  ASSERT_TRUE(session->waitFor([](const std::string& screen) { return screen.find("No systems defined") == std::string::npos; }))
-      << session->lastScreen();
+  ASSERT_TRUE(session->waitFor([](const std::string& screen) {
+    return screen.find("No systems defined") == std::string::npos;
+  })) << session->lastScreen();
   session->keys({"M-i"});
   ASSERT_TRUE(session->waitForText("BAD8")) << session->lastScreen();
   session->keys({"Enter"});  // the packet's button
@@ -157,8 +166,10 @@ TEST_F(TovTerminalTest, AFailedImportsEngineReportIsShownInsideTheDisplayAndLeav
   session->keys({"Enter"});
   // The failure ends TOV, or leaves it to be ended through the exit window; either way the
   // terminal must be clean afterwards.
-  for (int tries = 0; tries < 4 && !session->waitForText("tov-ended-", std::chrono::seconds(3)); ++tries)
-    session->keys({session->lastScreen().find("Exit TOV") != std::string::npos ? "Enter" : "Escape"});
+  for (int tries = 0; tries < 4 && !session->waitForText("tov-ended-", std::chrono::seconds(3));
+       ++tries)
+    session->keys(
+        {session->lastScreen().find("Exit TOV") != std::string::npos ? "Enter" : "Escape"});
   ASSERT_TRUE(session->waitForText("tov-ended-")) << session->lastScreen();
   const std::string after = session->lastScreen();
   EXPECT_EQ(after.find("Error Number"), std::string::npos) << after;
@@ -192,8 +203,9 @@ TEST_F(TovTerminalTest, ZincLangDeGivesTheKitsGermanTextsPastADamagedFile) {
   start("TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ZINC_LANG=de");
   ASSERT_TRUE(session->waitForText("No systems defined")) << session->lastScreen();
   session->keys({"Enter"});
-  ASSERT_TRUE(session->waitFor([](const std::string& screen) { return screen.find("No systems defined") == std::string::npos; }))
-      << session->lastScreen();
+  ASSERT_TRUE(session->waitFor([](const std::string& screen) {
+    return screen.find("No systems defined") == std::string::npos;
+  })) << session->lastScreen();
   session->keys({"M-c"});
   ASSERT_TRUE(session->waitForText("Queues - Clear all")) << session->lastScreen();
   const std::string box = session->lastScreen();
@@ -203,11 +215,13 @@ TEST_F(TovTerminalTest, ZincLangDeGivesTheKitsGermanTextsPastADamagedFile) {
   // The program's own text is not translated.
   EXPECT_NE(box.find("Do you want to delete the request"), std::string::npos) << box;
   session->keys({"M-n"});  // Nein, by its German hot key
-  ASSERT_TRUE(session->waitFor([](const std::string& screen) { return screen.find("Queues - Clear all") == std::string::npos; }))
-      << session->lastScreen();
+  ASSERT_TRUE(session->waitFor([](const std::string& screen) {
+    return screen.find("Queues - Clear all") == std::string::npos;
+  })) << session->lastScreen();
   session->keys({"C-c"});
   ASSERT_TRUE(session->waitForText("tov-ended-0")) << session->lastScreen();
-  EXPECT_NE(session->lastScreen().find("i18n.dat: not an I18N data file; "), std::string::npos) << session->lastScreen();
+  EXPECT_NE(session->lastScreen().find("i18n.dat: not an I18N data file; "), std::string::npos)
+      << session->lastScreen();
 }
 
 }  // namespace

@@ -13,13 +13,13 @@ TEST(TransferEstimateTest, MinutesAreWholeSecondsRoundedUpToMinutes) {
   struct Case {
     std::int64_t total, bps, minutes;
   } cases[] = {
-      {100, 2400, 8},   // 1,024,000 bits, 426 seconds (cut), 7.1 minutes rounded up
-      {6, 1024, 1},     // 60 seconds: exactly one minute
-      {7, 1024, 2},     // 70 seconds
-      {1, 9600, 1},     // one second still makes a minute
-      {0, 2400, 0},     // an empty queue
-      {1, 20480, 0},    // half a second is cut to none
-      {-100, 2400, -7}, // a damaged SIZE: seconds -426, rounded up toward zero
+      {100, 2400, 8},    // 1,024,000 bits, 426 seconds (cut), 7.1 minutes rounded up
+      {6, 1024, 1},      // 60 seconds: exactly one minute
+      {7, 1024, 2},      // 70 seconds
+      {1, 9600, 1},      // one second still makes a minute
+      {0, 2400, 0},      // an empty queue
+      {1, 20480, 0},     // half a second is cut to none
+      {-100, 2400, -7},  // a damaged SIZE: seconds -426, rounded up toward zero
       // 300,000 kilobytes overflowed 32 bits in the product; carried in 64 bits here.
       {300000, 28800, 1778},
   };
@@ -49,7 +49,7 @@ TEST(TransferEstimateTest, Texts) {
       {1000000, 60, 100, 8, "8 mins", "877", "52"},  // allowance 976.5625 rounded up to 977
       {1000000, 60, 0, 0, "0 mins", "977", "60"},
       {0, 0, 100, 8, "8 mins", "Unlimited", "Unlimited"},
-      {1024, 5, 3, 8, "8 mins", "-2", "-3"},           // beyond the limits: negative
+      {1024, 5, 3, 8, "8 mins", "-2", "-3"},                    // beyond the limits: negative
       {9999999999, 99999, 1, 1, "1 mins", "9765624", "99998"},  // BPD beyond 32 bits
   };
   for (const Case& c : cases) {
@@ -68,7 +68,8 @@ TEST(TransferEstimateTest, WholeNumbersOfFieldValues) {
   EXPECT_EQ(wholeNumber(-1e300), std::numeric_limits<std::int64_t>::min());
   EXPECT_EQ(wholeNumber(std::numeric_limits<double>::quiet_NaN()), 0);
   // A total that no table can hold still gives an estimate, not an overflow.
-  const std::optional<std::int64_t> huge = transferMinutes(std::numeric_limits<std::int64_t>::max(), 1);
+  const std::optional<std::int64_t> huge =
+      transferMinutes(std::numeric_limits<std::int64_t>::max(), 1);
   ASSERT_TRUE(huge.has_value());
   EXPECT_GT(*huge, 0);
 }

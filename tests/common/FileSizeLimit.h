@@ -33,7 +33,7 @@ class FileSizeLimit {
   }
 
  private:
-  rlimit saved_ {};
+  rlimit saved_{};
   struct sigaction previousAction_ {};
   bool restored_ = false;
 };

@@ -15,13 +15,13 @@ namespace {
 // Record layout of M.DBF: deletion flag, NAME (4), NOTES (10).
 constexpr size_t headerLength = 32 + 2 * 32 + 1;
 constexpr size_t recordWidth = 1 + 4 + 10;
-const std::string longText(150, 'L');   // record 2's memo: blocks 9 to 11
+const std::string longText(150, 'L');  // record 2's memo: blocks 9 to 11
 
 struct DamageCase {
   const char* label;
   std::function<void(std::vector<unsigned char>& table, std::vector<unsigned char>& memo)> damage;
-  std::set<long> bad;     // records whose memo reads as empty with a report
-  bool rewritable;        // a new text can be stored into record 2
+  std::set<long> bad;  // records whose memo reads as empty with a report
+  bool rewritable;     // a new text can be stored into record 2
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.label; }
@@ -78,7 +78,8 @@ TEST_P(BadMemo, TableOpensAndTheFieldReadsEmptyWithAReportNamingIt) {
     ASSERT_EQ(reports.size(), 1u) << "record " << record;
     EXPECT_EQ(reports[0].number, e4info);
     EXPECT_NE(reports[0].text.find(path("M.DBF")), std::string::npos);
-    EXPECT_NE(reports[0].text.find("Record " + std::to_string(record) + ", Field NOTES"), std::string::npos)
+    EXPECT_NE(reports[0].text.find("Record " + std::to_string(record) + ", Field NOTES"),
+              std::string::npos)
         << reports[0].text;
   }
   EXPECT_EQ(code.errorCode, 0) << "the engine must go on";
@@ -104,12 +105,24 @@ TEST_P(BadMemo, TableOpensAndTheFieldReadsEmptyWithAReportNamingIt) {
 INSTANTIATE_TEST_SUITE_P(
     Damage, BadMemo,
     ::testing::Values(
-        DamageCase{"BlockBeyondTheMemoFile", [](auto& t, auto&) { setReference(t, 2, "     99999"); }, {2}, true},
-        DamageCase{"ReferenceOfGarbage", [](auto& t, auto&) { setReference(t, 2, "ab?1 xyz!!"); }, {2}, true},
-        DamageCase{"BlockInsideAMemo", [](auto& t, auto&) { setReference(t, 3, "        10"); }, {3}, true},
-        DamageCase{"MemoFileCutShort", [](auto&, auto& m) { m.resize(9 * 64 + 8 + 20); }, {2, 3}, true},
-        DamageCase{"MemoFileCutInsideItsHeader", [](auto&, auto& m) { m.resize(100); }, {1, 2, 3}, false},
-        DamageCase{"HeaderWithoutBlockSize", [](auto&, auto& m) { m[6] = m[7] = 0; }, {1, 2, 3}, false}),
+        DamageCase{"BlockBeyondTheMemoFile",
+                   [](auto& t, auto&) { setReference(t, 2, "     99999"); },
+                   {2},
+                   true},
+        DamageCase{"ReferenceOfGarbage",
+                   [](auto& t, auto&) { setReference(t, 2, "ab?1 xyz!!"); },
+                   {2},
+                   true},
+        DamageCase{"BlockInsideAMemo",
+                   [](auto& t, auto&) { setReference(t, 3, "        10"); },
+                   {3},
+                   true},
+        DamageCase{
+            "MemoFileCutShort", [](auto&, auto& m) { m.resize(9 * 64 + 8 + 20); }, {2, 3}, true},
+        DamageCase{
+            "MemoFileCutInsideItsHeader", [](auto&, auto& m) { m.resize(100); }, {1, 2, 3}, false},
+        DamageCase{
+            "HeaderWithoutBlockSize", [](auto&, auto& m) { m[6] = m[7] = 0; }, {1, 2, 3}, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -29,12 +29,15 @@ void EngineTest::TearDown() {
 
 std::vector<unsigned char> EngineTest::fileBytes(const std::string& name) const {
   std::ifstream in(path(name), std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>());
 }
 
-void EngineTest::writeBytes(const std::string& name, const std::vector<unsigned char>& bytes) const {
+void EngineTest::writeBytes(const std::string& name,
+                            const std::vector<unsigned char>& bytes) const {
   std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 bool EngineTest::exists(const std::string& name) const {
@@ -48,13 +51,15 @@ DATA4* EngineTest::create(const std::string& name, const std::vector<FIELD4INFO>
   list.push_back(FIELD4INFO{nullptr, 0, 0, 0});
   std::vector<TAG4INFO> tagList = tags;
   if (!tagList.empty()) tagList.push_back(TAG4INFO{nullptr, nullptr, nullptr, 0, 0});
-  return d4create(&code, path(name).c_str(), list.data(), tagList.empty() ? nullptr : tagList.data());
+  return d4create(&code, path(name).c_str(), list.data(),
+                  tagList.empty() ? nullptr : tagList.data());
 }
 
 void EngineTest::append(DATA4* data, const std::vector<std::string>& values) {
   ASSERT_EQ(d4appendStart(data, 0), 0);
   d4blank(data);
-  for (size_t i = 0; i < values.size(); ++i) f4assign(d4fieldJ(data, static_cast<int>(i + 1)), values[i].c_str());
+  for (size_t i = 0; i < values.size(); ++i)
+    f4assign(d4fieldJ(data, static_cast<int>(i + 1)), values[i].c_str());
   ASSERT_EQ(d4append(data), 0);
 }
 

@@ -29,7 +29,7 @@ class EngineTest : public ::testing::Test {
                 const std::vector<TAG4INFO>& tags = {});
   // Appends one record with the texts assigned field by field.
   void append(DATA4* data, const std::vector<std::string>& values);
-  std::string text(DATA4* data, const char* field);   // the field's bytes, blanks trimmed at the end
+  std::string text(DATA4* data, const char* field);  // the field's bytes, blanks trimmed at the end
 
   std::string directory;
   CODE4 code;

@@ -43,7 +43,7 @@ TEST_F(Fields, LookupIgnoresCaseAndTrailingBlanks) {
   EXPECT_EQ(d4fieldJ(data, 0), nullptr);
   EXPECT_EQ(d4fieldJ(data, 9), nullptr);
   EXPECT_STREQ(f4name(d4fieldJ(data, 2)), "N4");
-  EXPECT_EQ(f4type(d4field(data, "F73")), 'N');   // a floating field reads as numeric
+  EXPECT_EQ(f4type(d4field(data, "F73")), 'N');  // a floating field reads as numeric
   EXPECT_EQ(f4decimals(d4field(data, "F73")), 3);
   EXPECT_TRUE(reports.empty());
 }
@@ -53,7 +53,8 @@ TEST_F(Fields, MissingNameIsReportedWithTheNameAndNumberAnswersMinusOne) {
   EXPECT_EQ(code.errorCode, e4fieldName);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].number, -210);
-  EXPECT_EQ(reports[0].text, "\r\n\r\nError Number  -210\r\nUnrecognized Field Name\r\nXYZ\r\nPress a key ...");
+  EXPECT_EQ(reports[0].text,
+            "\r\n\r\nError Number  -210\r\nUnrecognized Field Name\r\nXYZ\r\nPress a key ...");
   // The caller may clear the code and go on, as the restructuring does.
   code.errorCode = 0;
   EXPECT_EQ(d4field(data, "ABC"), nullptr);
@@ -105,26 +106,21 @@ TEST_P(NumberFormat, RightAlignedBlankFilledOrStars) {
   EXPECT_EQ(bytes(c.field), c.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NumberFormat,
-                         ::testing::Values(NumberCase{"N4", false, 12, "  12"},
-                                           NumberCase{"N4", false, 9999, "9999"},
-                                           NumberCase{"N4", false, 12345, "****"},
-                                           NumberCase{"N4", false, -123, "-123"},
-                                           NumberCase{"N4", false, -1234, "****"},
-                                           NumberCase{"N4", false, 0, "   0"},
-                                           NumberCase{"N82", true, 3.14159, "    3.14"},
-                                           NumberCase{"N82", true, -2.5, "   -2.50"},
-                                           NumberCase{"N52", true, 12.34, "12.34"},
-                                           NumberCase{"N52", true, 123.45, "*****"},
-                                           NumberCase{"F73", true, 1.5, "  1.500"},
-                                           NumberCase{"N4", true, 2.6, "   3"},
-                                           NumberCase{"N82", false, 42, "      42"},
-                                           NumberCase{"OK", false, 1, "Y"},
-                                           NumberCase{"OK", false, 0, "N"},
-                                           NumberCase{"OK", true, 0.5, "Y"},
-                                           NumberCase{"N82", true, 1e300, "********"},
-                                           NumberCase{"N82", true, std::nan(""), "********"},
-                                           NumberCase{"N4", true, -HUGE_VAL, "****"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberFormat,
+    ::testing::Values(NumberCase{"N4", false, 12, "  12"}, NumberCase{"N4", false, 9999, "9999"},
+                      NumberCase{"N4", false, 12345, "****"}, NumberCase{"N4", false, -123, "-123"},
+                      NumberCase{"N4", false, -1234, "****"}, NumberCase{"N4", false, 0, "   0"},
+                      NumberCase{"N82", true, 3.14159, "    3.14"},
+                      NumberCase{"N82", true, -2.5, "   -2.50"},
+                      NumberCase{"N52", true, 12.34, "12.34"},
+                      NumberCase{"N52", true, 123.45, "*****"},
+                      NumberCase{"F73", true, 1.5, "  1.500"}, NumberCase{"N4", true, 2.6, "   3"},
+                      NumberCase{"N82", false, 42, "      42"}, NumberCase{"OK", false, 1, "Y"},
+                      NumberCase{"OK", false, 0, "N"}, NumberCase{"OK", true, 0.5, "Y"},
+                      NumberCase{"N82", true, 1e300, "********"},
+                      NumberCase{"N82", true, std::nan(""), "********"},
+                      NumberCase{"N4", true, -HUGE_VAL, "****"}));
 
 struct ReadCase {
   const char* field;
@@ -143,15 +139,15 @@ TEST_P(NumberRead, DecimalTextFromTheFirst127Characters) {
   EXPECT_DOUBLE_EQ(f4double(d4field(data, GetParam().field)), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NumberRead,
-                         ::testing::Values(ReadCase{"N4", "  12", 12}, ReadCase{"N4", "", 0},
-                                           ReadCase{"N4", "-3", -3}, ReadCase{"N82", "   -2.50", -2.5},
-                                           ReadCase{"NAME", "12abc", 12}, ReadCase{"NAME", "abc", 0},
-                                           ReadCase{"NAME", "0x1A", 0}, ReadCase{"NAME", "inf", 0},
-                                           ReadCase{"NAME", "  +7.25", 7.25},
-                                           ReadCase{"WIDE", std::string(120, ' ') + "5", 5},
-                                           ReadCase{"WIDE", std::string(126, ' ') + "58", 5},
-                                           ReadCase{"WIDE", std::string(130, ' ') + "5", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberRead,
+    ::testing::Values(ReadCase{"N4", "  12", 12}, ReadCase{"N4", "", 0}, ReadCase{"N4", "-3", -3},
+                      ReadCase{"N82", "   -2.50", -2.5}, ReadCase{"NAME", "12abc", 12},
+                      ReadCase{"NAME", "abc", 0}, ReadCase{"NAME", "0x1A", 0},
+                      ReadCase{"NAME", "inf", 0}, ReadCase{"NAME", "  +7.25", 7.25},
+                      ReadCase{"WIDE", std::string(120, ' ') + "5", 5},
+                      ReadCase{"WIDE", std::string(126, ' ') + "58", 5},
+                      ReadCase{"WIDE", std::string(130, ' ') + "5", 0}));
 
 TEST_F(Fields, LongReadTruncatesAndStaysInRange) {
   f4assign(d4field(data, "N82"), "   -7.99");
@@ -179,7 +175,7 @@ TEST_F(Fields, TextCopiesShareOneBuffer) {
   EXPECT_STREQ(first, "FIRST     ");
   const char* second = f4str(d4field(data, "N4"));
   EXPECT_EQ(first, second);
-  EXPECT_STREQ(first, "   7");   // the next call overwrote it
+  EXPECT_STREQ(first, "   7");  // the next call overwrote it
   Field4 name(data, "NAME");
   EXPECT_EQ(name.str(), first);
   std::string full(254, 'x');
@@ -196,7 +192,7 @@ TEST_F(Fields, FieldClassesWorkThroughTheStringInterface) {
   EXPECT_EQ(asString.maximum(), 8u);
   EXPECT_EQ(asString.decimals(), 2);
   EXPECT_EQ(asString.setLen(3), 0);
-  EXPECT_EQ(asString.len(), 8u);   // a fixed-width field keeps its width
+  EXPECT_EQ(asString.len(), 8u);  // a fixed-width field keeps its width
   std::memcpy(asString.ptr(), "   99.00", 8);
   asString.changed();
   d4skip(data, 1);
@@ -238,7 +234,9 @@ TEST(EngineReport, FormatsNumberTextAndUpToThreeContextLines) {
   error4describe(code, -70, "Reading File");
   error4setReportFunction(nullptr);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0], "\r\n\r\nError Number  -920\r\nOut of Memory\r\none\r\ntwo\r\nthree\r\nPress a key ...");
+  EXPECT_EQ(
+      seen[0],
+      "\r\n\r\nError Number  -920\r\nOut of Memory\r\none\r\ntwo\r\nthree\r\nPress a key ...");
   EXPECT_EQ(seen[1], "\r\n\r\nError Number   -70\r\nReading File\r\nPress a key ...");
   EXPECT_EQ(code.errorCode, -70);
 }

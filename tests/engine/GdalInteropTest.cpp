@@ -10,7 +10,8 @@
 namespace {
 
 bool gdalInstalled() {
-  return std::system("command -v ogr2ogr >/dev/null 2>&1 && command -v ogrinfo >/dev/null 2>&1") == 0;
+  return std::system("command -v ogr2ogr >/dev/null 2>&1 && command -v ogrinfo >/dev/null 2>&1") ==
+         0;
 }
 
 // Runs a command in the test's directory; answers what it wrote on its standard output.
@@ -51,7 +52,8 @@ TEST_F(Gdal, NullsWrittenByOgr2ogrReadAsEmpty) {
 
   ASSERT_EQ(d4skip(data, 1), 0);
   EXPECT_EQ(text(data, "NAME"), "bob");
-  ASSERT_NE(bytes(data, "COUNT").find('*'), std::string::npos) << "GDAL's null is no longer asterisks";
+  ASSERT_NE(bytes(data, "COUNT").find('*'), std::string::npos)
+      << "GDAL's null is no longer asterisks";
   EXPECT_EQ(bytes(data, "WHEN"), "00000000");
   for (const char* name : {"COUNT", "PRICE", "WHEN"}) {
     FIELD4* field = d4field(data, name);
@@ -71,12 +73,12 @@ TEST_F(Gdal, OgrinfoReadsTheTablesOfThisEngine) {
                                     {"OK", 'L', 1, 0}});
   ASSERT_NE(data, nullptr);
   append(data, {"ann", "3", "1.50", "20240102", "Y"});
-  append(data, {"bob"});   // the rest blank: nulls for GDAL
+  append(data, {"bob"});  // the rest blank: nulls for GDAL
   ASSERT_EQ(d4close(data), 0);
   const std::string shown = runIn(directory, "ogrinfo -al -q OURS.DBF");
   for (const char* line : {"NAME (String) = ann", "COUNT (Integer) = 3", "PRICE (Real) = 1.50",
-                           "WHEN (Date) = 2024/01/02", "NAME (String) = bob", "COUNT (Integer) = (null)",
-                           "PRICE (Real) = (null)"})
+                           "WHEN (Date) = 2024/01/02", "NAME (String) = bob",
+                           "COUNT (Integer) = (null)", "PRICE (Real) = (null)"})
     EXPECT_NE(shown.find(line), std::string::npos) << line << " in:\n" << shown;
   EXPECT_EQ(shown.find("ERROR"), std::string::npos) << shown;
 }

@@ -44,7 +44,8 @@ TEST_F(IndexFile, CarriesItsOwnSignatureAndIsRewrittenInPlace) {
   tagged({"PEAR", "APPLE"});
   std::vector<unsigned char> bytes = fileBytes("T.CDX");
   ASSERT_GE(bytes.size(), 80u);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 16), std::string("TOV index v2\r\n\x1A\0", 16));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 16),
+            std::string("TOV index v2\r\n\x1A\0", 16));
   const ino_t before = inode("T.CDX");
   for (int round = 0; round < 20; ++round) {
     DATA4* data = d4open(&code, path("T.DBF").c_str());
@@ -78,7 +79,7 @@ TEST_P(CutIndex, FallsBackToTheImageBefore) {
   tagged({"PEAR", "APPLE"});
   DATA4* data = d4open(&code, path("T.DBF").c_str());
   ASSERT_NE(data, nullptr);
-  append(data, {"FIG"});   // a second image, after the first
+  append(data, {"FIG"});  // a second image, after the first
   ASSERT_EQ(d4close(data), 0);
   std::vector<unsigned char> bytes = fileBytes("T.CDX");
   GetParam().damage(bytes);
@@ -104,9 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"InsideTheNewestImage", [](auto& b) { b.resize(b.size() - 3); }, true},
         CutCase{"NewestSlotTorn", [](auto& b) { b[newestSlotAt(b) + 8] ^= 0x40; }, true},
         CutCase{"NewestImageChanged", [](auto& b) { b[b.size() - 5] ^= 0x01; }, true},
-        CutCase{"BothSlotsTorn", [](auto& b) { b[16 + 4] ^= 1; b[48 + 4] ^= 1; }, false},
+        CutCase{"BothSlotsTorn",
+                [](auto& b) {
+                  b[16 + 4] ^= 1;
+                  b[48 + 4] ^= 1;
+                },
+                false},
         CutCase{"InsideTheHeader", [](auto& b) { b.resize(60); }, false},
-        CutCase{"NoSignature", [](auto& b) { std::memcpy(b.data(), "ABCDEFGHIJKLMNOP", 16); }, false}),
+        CutCase{"NoSignature", [](auto& b) { std::memcpy(b.data(), "ABCDEFGHIJKLMNOP", 16); },
+                false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(IndexFile, FirstFormatIsReadAndRewrittenInTheNewOne) {
@@ -130,10 +137,10 @@ TEST_F(IndexFile, FirstFormatIsReadAndRewrittenInTheNewOne) {
 TEST_F(IndexFile, FoxProIndexIsRecognisedAndTheTableOpensReadOnly) {
   tagged({"PEAR", "APPLE"});
   std::vector<unsigned char> foxPro(1536, 0);
-  foxPro[1] = 0x04;                  // root node at 1024
-  for (int i = 4; i < 8; ++i) foxPro[static_cast<size_t>(i)] = 0xFF;   // no free node
-  foxPro[12] = 10;                   // key length of the tag directory
-  foxPro[14] = 0xE0;                 // compact, compound, structural
+  foxPro[1] = 0x04;                                                   // root node at 1024
+  for (int i = 4; i < 8; ++i) foxPro[static_cast<size_t>(i)] = 0xFF;  // no free node
+  foxPro[12] = 10;    // key length of the tag directory
+  foxPro[14] = 0xE0;  // compact, compound, structural
   foxPro[15] = 0x01;
   writeBytes("T.CDX", foxPro);
   const std::vector<unsigned char> table = fileBytes("T.DBF");
@@ -172,7 +179,7 @@ TEST_F(IndexFile, ReadOnlyDirectoryNeverFailsTheCloseOfAWritableTaggedTable) {
     if (data == nullptr) return "does not open";
     append(data, {"FIG"});
     d4top(data);
-    f4assign(d4field(data, "NAME"), "ZUCCHI");   // PEAR becomes ZUCCHI
+    f4assign(d4field(data, "NAME"), "ZUCCHI");  // PEAR becomes ZUCCHI
     f4memoAssign(d4field(data, "NOTES"), "a memo");
     if (int rc = d4close(data); rc != 0) failed << "close answered " << rc << "; ";
     if (!reports.empty()) failed << "reported: " << reports[0].text << "; ";

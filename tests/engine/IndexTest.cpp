@@ -10,7 +10,8 @@ namespace {
 class Tags : public EngineTest {
  protected:
   DATA4* table(const std::vector<TAG4INFO>& tags) {
-    DATA4* data = create("T.DBF", {{"NAME", 'C', 6, 0}, {"AREA", 'C', 2, 0}, {"KEEP", 'L', 1, 0}}, tags);
+    DATA4* data =
+        create("T.DBF", {{"NAME", 'C', 6, 0}, {"AREA", 'C', 2, 0}, {"KEEP", 'L', 1, 0}}, tags);
     EXPECT_NE(data, nullptr);
     return data;
   }
@@ -21,7 +22,8 @@ class Tags : public EngineTest {
   }
   std::vector<std::string> walkBack(DATA4* data) {
     std::vector<std::string> names;
-    for (int rc = d4bottom(data); rc == 0; rc = d4skip(data, -1)) names.push_back(text(data, "NAME"));
+    for (int rc = d4bottom(data); rc == 0; rc = d4skip(data, -1))
+      names.push_back(text(data, "NAME"));
     return names;
   }
   using Names = std::vector<std::string>;
@@ -40,7 +42,7 @@ TEST_F(Tags, SelectedTagOrdersTheWalkAndKeepsCurrentOnAppendAndChange) {
   append(data, {"PEAR", "B"});
   append(data, {"APPLE", "C"});
   append(data, {"FIG", "A"});
-  EXPECT_EQ(walk(data), (Names{"PEAR", "APPLE", "FIG"}));   // record order without a tag
+  EXPECT_EQ(walk(data), (Names{"PEAR", "APPLE", "FIG"}));  // record order without a tag
 
   d4tagSelect(data, d4tag(data, "byname"));
   EXPECT_EQ(d4tagSelected(data), d4tag(data, "BYNAME"));
@@ -50,7 +52,7 @@ TEST_F(Tags, SelectedTagOrdersTheWalkAndKeepsCurrentOnAppendAndChange) {
   append(data, {"BANANA", "A"});
   EXPECT_EQ(walk(data), (Names{"APPLE", "BANANA", "FIG", "PEAR"}));
 
-  d4top(data);   // APPLE becomes ZUCCHI: written when the table moves, then moves from there
+  d4top(data);  // APPLE becomes ZUCCHI: written when the table moves, then moves from there
   f4assign(d4field(data, "NAME"), "ZUCCHI");
   EXPECT_EQ(d4skip(data, -1), 0);
   EXPECT_EQ(text(data, "NAME"), "PEAR");
@@ -89,10 +91,10 @@ TEST_F(Tags, DescendingUniqueAndFilteredTags) {
   append(data, {"D", "Y", "N"});
   d4tagSelect(data, d4tag(data, "DOWN"));
   EXPECT_EQ(walk(data), (Names{"D", "C", "B", "A"}));
-  EXPECT_EQ(d4seek(data, "BB"), 2);   // in descending order B is the first key after BB
+  EXPECT_EQ(d4seek(data, "BB"), 2);  // in descending order B is the first key after BB
   EXPECT_EQ(text(data, "NAME"), "B");
   d4tagSelect(data, d4tag(data, "ONEAREA"));
-  EXPECT_EQ(walk(data), (Names{"B", "A"}));   // the first record of each area
+  EXPECT_EQ(walk(data), (Names{"B", "A"}));  // the first record of each area
   EXPECT_EQ(walkBack(data), (Names{"A", "B"}));
   d4tagSelect(data, d4tag(data, "KEPT"));
   EXPECT_EQ(walk(data), (Names{"B", "C"}));
@@ -110,7 +112,7 @@ TEST_F(Tags, PackAndZapKeepTheTagsCurrent) {
   ASSERT_EQ(d4pack(data), 0);
   d4tagSelect(data, d4tag(data, "BYNAME"));
   EXPECT_EQ(walk(data), (Names{"A", "B", "C", "E"}));
-  ASSERT_EQ(d4zap(data, 1, 2), 0);   // E and C
+  ASSERT_EQ(d4zap(data, 1, 2), 0);  // E and C
   EXPECT_EQ(walk(data), (Names{"A", "B"}));
   EXPECT_EQ(d4seek(data, "B"), 0);
   EXPECT_EQ(d4recNo(data), 1);
@@ -175,7 +177,7 @@ TEST_F(Tags, UnusableTagsAreRefused) {
   EXPECT_EQ(create("T.DBF", {{"NAME", 'C', 6, 0}}, {{"BAD", "NOFIELD", nullptr, 0, 0}}), nullptr);
   EXPECT_EQ(code.errorCode, e4info);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_FALSE(exists("T.DBF"));   // nothing is made of a refused create
+  EXPECT_FALSE(exists("T.DBF"));  // nothing is made of a refused create
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_P(MemoSpace, RewritesKeepTheFileAndPackCompactsIt) {
   assignMemo(data, other);
   ASSERT_EQ(d4append(data), 0);
   d4go(data, 1);
-  if (!c.lastInFile) {   // a memo for record 1 before record 2's, then rewritten from there
+  if (!c.lastInFile) {  // a memo for record 1 before record 2's, then rewritten from there
     d4go(data, 2);
     assignMemo(data, "");
     d4go(data, 1);
@@ -62,7 +62,7 @@ TEST_P(MemoSpace, RewritesKeepTheFileAndPackCompactsIt) {
   for (size_t i = 0; i < c.lengths.size(); ++i) {
     text = std::string(c.lengths[i], static_cast<char>('a' + i));
     assignMemo(data, text);
-    ASSERT_EQ(d4skip(data, 1), 0);   // the move writes the memo
+    ASSERT_EQ(d4skip(data, 1), 0);  // the move writes the memo
     const size_t size = memoFileSize();
     if (i > 0 && c.lengths[i] <= previousLength) {
       EXPECT_LE(size, previousSize) << "rewrite " << i << " of " << c.lengths[i] << " bytes";
@@ -77,7 +77,8 @@ TEST_P(MemoSpace, RewritesKeepTheFileAndPackCompactsIt) {
   }
 
   ASSERT_EQ(d4pack(data), 0);
-  EXPECT_EQ(memoFileSize(), memoHeader + (blocksFor(text.size()) + blocksFor(other.size())) * blockSize);
+  EXPECT_EQ(memoFileSize(),
+            memoHeader + (blocksFor(text.size()) + blocksFor(other.size())) * blockSize);
   ASSERT_EQ(d4close(data), 0);
   data = d4open(&code, path("M.DBF").c_str());
   ASSERT_NE(data, nullptr);
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RewriteCase{"SameSize", false, {300, 300, 300, 300}},
                       RewriteCase{"Shrinking", false, {5000, 2000, 500, 100, 6}},
                       RewriteCase{"ShrinkingLast", true, {5000, 2000, 500, 100, 6}},
-                      RewriteCase{"GrowingThenShrinking", false, {100, 1000, 10000, 20000, 30000, 10, 6}},
+                      RewriteCase{
+                          "GrowingThenShrinking", false, {100, 1000, 10000, 20000, 30000, 10, 6}},
                       RewriteCase{"GrowingLast", true, {100, 1000, 10000, 20000, 30000, 10, 6}},
                       RewriteCase{"UpAndDown", false, {64, 2000, 64, 2000, 64}}),
     [](const auto& info) { return std::string(info.param.label); });

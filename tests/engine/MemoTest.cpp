@@ -44,9 +44,9 @@ TEST_F(Memos, TextsSurviveCloseAndOpenInFoxProBlocks) {
   std::vector<unsigned char> fpt = fileBytes("M.FPT");
   ASSERT_GE(fpt.size(), 512u);
   EXPECT_EQ(fpt[6], 0);
-  EXPECT_EQ(fpt[7], 64);   // block size, big-endian
-  EXPECT_EQ(be32(fpt, 0), 8u + 1 + 3);   // next free block after the two memos
-  EXPECT_EQ(be32(fpt, 512), 1u);   // a text block
+  EXPECT_EQ(fpt[7], 64);                // block size, big-endian
+  EXPECT_EQ(be32(fpt, 0), 8u + 1 + 3);  // next free block after the two memos
+  EXPECT_EQ(be32(fpt, 512), 1u);        // a text block
   EXPECT_EQ(be32(fpt, 516), 10u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&fpt[520]), 10), "first memo");
   EXPECT_EQ(be32(fpt, 9 * 64), 1u);
@@ -78,7 +78,7 @@ TEST_F(Memos, GrowingMemoMovesToTheEndAndShrinkingStaysInPlace) {
   EXPECT_EQ(reference(data), "        10");
   f4memoAssign(d4field(data, "NOTES"), "tiny");
   d4skip(data, 1);
-  EXPECT_EQ(memo(data), "second");   // the neighbour's memo is untouched
+  EXPECT_EQ(memo(data), "second");  // the neighbour's memo is untouched
   d4top(data);
   EXPECT_EQ(reference(data), "        10");
   EXPECT_EQ(memo(data), "tiny");

@@ -61,8 +61,18 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"SkipOne", 3, [](DATA4* d) { return d4skip(d, 1); }, 0, 2, 0},
         MoveCase{"SkipToLast", 3, [](DATA4* d) { return d4skip(d, 2); }, 0, 3, 0},
         MoveCase{"SkipPastLast", 3, [](DATA4* d) { return d4skip(d, 3); }, r4eof, 4, 1},
-        MoveCase{"SkipAgainAtEof", 3, [](DATA4* d) { d4skip(d, 5); return d4skip(d, 1); }, r4eof, 4, 1},
-        MoveCase{"BackFromEof", 3, [](DATA4* d) { d4skip(d, 5); return d4skip(d, -1); }, 0, 3, 0},
+        MoveCase{"SkipAgainAtEof", 3,
+                 [](DATA4* d) {
+                   d4skip(d, 5);
+                   return d4skip(d, 1);
+                 },
+                 r4eof, 4, 1},
+        MoveCase{"BackFromEof", 3,
+                 [](DATA4* d) {
+                   d4skip(d, 5);
+                   return d4skip(d, -1);
+                 },
+                 0, 3, 0},
         MoveCase{"BeforeFirst", 3, [](DATA4* d) { return d4skip(d, -1); }, r4bof, 1, 0},
         MoveCase{"GoMiddle", 3, [](DATA4* d) { return d4go(d, 2); }, 0, 2, 0},
         MoveCase{"GoBeyond", 3, [](DATA4* d) { return d4go(d, 9); }, r4eof, 4, 1}),
@@ -81,7 +91,8 @@ TEST_F(Moves, NullTableAnswersMinusOne) {
 TEST_F(Moves, LoopFromTopVisitsEveryRecordOnce) {
   DATA4* data = table(5);
   std::vector<long> seen;
-  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) seen.push_back(f4long(d4field(data, "NUM")));
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1))
+    seen.push_back(f4long(d4field(data, "NUM")));
   EXPECT_EQ(seen, (std::vector<long>{1, 2, 3, 4, 5}));
 }
 
@@ -98,7 +109,7 @@ TEST_F(Moves, NegativeCodeBlocksLaterWork) {
   EXPECT_EQ(d4skip(data, 1), e4fieldName);
   EXPECT_EQ(d4go(data, 3), e4fieldName);
   EXPECT_EQ(d4bottom(data), e4fieldName);
-  EXPECT_EQ(d4recNo(data), 2);   // none of the moves happened
+  EXPECT_EQ(d4recNo(data), 2);  // none of the moves happened
   EXPECT_LT(d4recCount(data), 0);
   EXPECT_LT(d4appendStart(data, 0), 0);
   EXPECT_LT(d4append(data), 0);
@@ -126,7 +137,7 @@ TEST_F(Moves, ChangedRecordIsWrittenWhenTheTableMoves) {
   EXPECT_EQ(text(data, "NAME"), "CHANGED");
   d4go(data, 1);
   f4assign(d4field(data, "NAME"), "FIRST");
-  ASSERT_EQ(d4close(data), 0);   // the close writes it too
+  ASSERT_EQ(d4close(data), 0);  // the close writes it too
   DATA4* again = d4open(&code, path("T.DBF").c_str());
   EXPECT_EQ(text(again, "NAME"), "FIRST");
   d4go(again, 2);
@@ -137,7 +148,7 @@ TEST_F(Moves, AppendKeepsTheBufferAndBlankClearsIt) {
   DATA4* data = table(1);
   ASSERT_EQ(d4appendStart(data, 0), 0);
   f4assign(d4field(data, "NUM"), "7");
-  ASSERT_EQ(d4append(data), 0);   // NAME kept from record 1
+  ASSERT_EQ(d4append(data), 0);  // NAME kept from record 1
   EXPECT_EQ(d4recNo(data), 2);
   EXPECT_EQ(text(data, "NAME"), "R1");
   ASSERT_EQ(d4appendBlank(data), 0);
@@ -206,7 +217,8 @@ TEST_P(Zap, RemovesTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Zap,
-                         ::testing::Values(ZapCase{1, 1000000000L, {}}, ZapCase{2, 2, {"R1", "R4", "R5"}},
+                         ::testing::Values(ZapCase{1, 1000000000L, {}},
+                                           ZapCase{2, 2, {"R1", "R4", "R5"}},
                                            ZapCase{4, 10, {"R1", "R2", "R3"}},
                                            ZapCase{6, 1, {"R1", "R2", "R3", "R4", "R5"}},
                                            ZapCase{1, 0, {"R1", "R2", "R3", "R4", "R5"}}));
@@ -233,7 +245,8 @@ TEST_F(Moves, ChangesDuringScansAreSeenByLaterReads) {
   ASSERT_EQ(d4close(data), 0);
   data = d4open(&code, path("SCAN.DBF").c_str());
   n = d4field(data, "N");
-  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) ASSERT_EQ(f4long(n), d4recNo(data) * 2 + 1);
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1))
+    ASSERT_EQ(f4long(n), d4recNo(data) * 2 + 1);
 }
 
 // Jumps read through the table's memory map: every write through the same handle shows in

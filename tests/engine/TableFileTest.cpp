@@ -12,9 +12,7 @@ namespace {
 uint32_t le32(const std::vector<unsigned char>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
-unsigned le16(const std::vector<unsigned char>& b, size_t at) {
-  return b[at] | (b[at + 1] << 8);
-}
+unsigned le16(const std::vector<unsigned char>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
 
 struct FieldCase {
   const char* label;
@@ -44,10 +42,10 @@ TEST_P(HeaderBytes, CreateWritesTheDbaseHeaderAndCloseKeepsItRight) {
 
   std::vector<unsigned char> b = fileBytes("T.DBF");
   std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   localtime_r(&now, &local);
   EXPECT_EQ(b[0], c.version);
-  EXPECT_EQ(b[1], local.tm_year);   // 2026 is stored as 126
+  EXPECT_EQ(b[1], local.tm_year);  // 2026 is stored as 126
   EXPECT_EQ(b[2], local.tm_mon + 1);
   EXPECT_EQ(b[3], local.tm_mday);
   EXPECT_EQ(le32(b, 4), 2u);
@@ -55,7 +53,7 @@ TEST_P(HeaderBytes, CreateWritesTheDbaseHeaderAndCloseKeepsItRight) {
   const unsigned width = 1 + 4 + c.storedLength;
   EXPECT_EQ(le16(b, 8), headerLength);
   EXPECT_EQ(le16(b, 10), width);
-  EXPECT_EQ(b[28], 0);   // no production index
+  EXPECT_EQ(b[28], 0);  // no production index
   const unsigned char* field = &b[64];
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(field)), c.storedName);
   for (size_t i = std::strlen(c.storedName); i < 11; ++i) EXPECT_EQ(field[i], 0) << i;
@@ -183,7 +181,7 @@ TEST_P(DamagedFile, IsRefusedWithAReport) {
   GetParam().apply(bytes);
   writeBytes("D.DBF", bytes);
 
-  code.errOpen = false;   // even so: a damaged file is not a missing one
+  code.errOpen = false;  // even so: a damaged file is not a missing one
   EXPECT_EQ(d4open(&code, path("D.DBF").c_str()), nullptr);
   EXPECT_EQ(code.errorCode, GetParam().expected);
   ASSERT_EQ(reports.size(), 1u);
@@ -192,17 +190,31 @@ TEST_P(DamagedFile, IsRefusedWithAReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFile,
-    ::testing::Values(
-        Damage{"ShorterThanItsHeader", [](auto& b) { b.resize(20); }, e4read},
-        Damage{"HeaderLengthBeyondFile", [](auto& b) { b[8] = 0xFF; b[9] = 0x7F; }, e4read},
-        Damage{"HeaderLengthTooSmall", [](auto& b) { b[8] = 10; b[9] = 0; }, e4read},
-        Damage{"RecordLengthNotTheFields", [](auto& b) { b[10] = 99; }, e4info},
-        Damage{"RecordCountBeyondFileSize", [](auto& b) { b[4] = 0x40; b[6] = 0x01; }, e4info},
-        Damage{"DescriptorsWithoutTerminator", [](auto& b) { b[96] = 'X'; }, e4info},
-        Damage{"UnknownVersion", [](auto& b) { b[0] = 0x8B; }, e4info},
-        Damage{"UnknownFieldType", [](auto& b) { b[32 + 11] = 'Q'; }, e4info},
-        Damage{"ZeroLengthField", [](auto& b) { b[64 + 16] = 0; }, e4info},
-        Damage{"EmptyFile", [](auto& b) { b.clear(); }, e4read}),
+    ::testing::Values(Damage{"ShorterThanItsHeader", [](auto& b) { b.resize(20); }, e4read},
+                      Damage{"HeaderLengthBeyondFile",
+                             [](auto& b) {
+                               b[8] = 0xFF;
+                               b[9] = 0x7F;
+                             },
+                             e4read},
+                      Damage{"HeaderLengthTooSmall",
+                             [](auto& b) {
+                               b[8] = 10;
+                               b[9] = 0;
+                             },
+                             e4read},
+                      Damage{"RecordLengthNotTheFields", [](auto& b) { b[10] = 99; }, e4info},
+                      Damage{"RecordCountBeyondFileSize",
+                             [](auto& b) {
+                               b[4] = 0x40;
+                               b[6] = 0x01;
+                             },
+                             e4info},
+                      Damage{"DescriptorsWithoutTerminator", [](auto& b) { b[96] = 'X'; }, e4info},
+                      Damage{"UnknownVersion", [](auto& b) { b[0] = 0x8B; }, e4info},
+                      Damage{"UnknownFieldType", [](auto& b) { b[32 + 11] = 'Q'; }, e4info},
+                      Damage{"ZeroLengthField", [](auto& b) { b[64 + 16] = 0; }, e4info},
+                      Damage{"EmptyFile", [](auto& b) { b.clear(); }, e4read}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(EngineTest, MissingMemoFileIsRefused) {
@@ -228,7 +240,7 @@ TEST_F(EngineTest, SettingsObjectClosesTheTablesStillOpen) {
     append(two, {"B"});
     append(two, {"C"});
     d4go(two, 1);
-    f4assign(d4field(two, "NAME"), "EDIT");   // written by the close, too
+    f4assign(d4field(two, "NAME"), "EDIT");  // written by the close, too
   }
   EXPECT_EQ(le32(fileBytes("ONE.DBF"), 4), 1u);
   std::vector<unsigned char> two = fileBytes("TWO.DBF");

@@ -39,23 +39,23 @@ inline std::string runUnprivileged(const std::function<std::string()>& body) {
   std::string answer;
   char buffer[512];
   ssize_t n;
-  while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0) answer.append(buffer, static_cast<size_t>(n));
+  while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0)
+    answer.append(buffer, static_cast<size_t>(n));
   ::close(channel[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended abnormally: " + answer;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "the child ended abnormally: " + answer;
   return answer;
 }
 
 // Lets nobody work in a directory the test made (as root, with mode 0700).
-inline void openToEveryone(const std::string& directory) {
-  ::chmod(directory.c_str(), 0777);
-}
+inline void openToEveryone(const std::string& directory) { ::chmod(directory.c_str(), 0777); }
 
 // Runs the body unprivileged and turns its answer into the test's result.
-#define EXPECT_UNPRIVILEGED(body)                                          \
-  do {                                                                     \
-    std::string answer_ = runUnprivileged(body);                           \
+#define EXPECT_UNPRIVILEGED(body)                                           \
+  do {                                                                      \
+    std::string answer_ = runUnprivileged(body);                            \
     if (answer_.rfind("skip: ", 0) == 0) GTEST_SKIP() << answer_.substr(6); \
-    EXPECT_EQ(answer_, "");                                                \
+    EXPECT_EQ(answer_, "");                                                 \
   } while (false)

@@ -12,7 +12,7 @@ namespace {
 
 struct WriteCase {
   const char* label;
-  std::function<int(DATA4*)> write;   // the change and the call that must write it
+  std::function<int(DATA4*)> write;  // the change and the call that must write it
 };
 
 void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.label; }
@@ -44,57 +44,57 @@ TEST_P(WriteFailure, IsAnsweredByTheCallThatWritesAndTheFileKeepsItsValue) {
     if (reports.size() != 1 || reports[0].number != e4write ||
         reports[0].text.find(path("T.DBF")) == std::string::npos)
       failed << "not one write report naming the table; ";
-    if (d4recNo(data) == 2 && text(data, "NAME") != "R2") failed << "reads " << text(data, "NAME") << "; ";
+    if (d4recNo(data) == 2 && text(data, "NAME") != "R2")
+      failed << "reads " << text(data, "NAME") << "; ";
     if (d4close(data) != e4write) failed << "close forgot the failure; ";
     if (fileBytes("T.DBF") != before) failed << "the file changed; ";
     return failed.str();
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, WriteFailure,
-    ::testing::Values(
-        WriteCase{"Skip",
-                  [](DATA4* d) {
-                    f4assign(d4field(d, "NAME"), "CHANGED");
-                    return d4skip(d, 1);
-                  }},
-        WriteCase{"SkipBack",
-                  [](DATA4* d) {
-                    f4assign(d4field(d, "NAME"), "CHANGED");
-                    return d4skip(d, -1);
-                  }},
-        WriteCase{"Go",
-                  [](DATA4* d) {
-                    f4assign(d4field(d, "NAME"), "CHANGED");
-                    return d4go(d, 3);
-                  }},
-        WriteCase{"Top",
-                  [](DATA4* d) {
-                    f4assign(d4field(d, "NAME"), "CHANGED");
-                    return d4top(d);
-                  }},
-        WriteCase{"Flush",
-                  [](DATA4* d) {
-                    f4assign(d4field(d, "NAME"), "CHANGED");
-                    return d4flush(d);
-                  }},
-        WriteCase{"MemoThenSkip",
-                  [](DATA4* d) {
-                    f4memoAssign(d4field(d, "NOTES"), "a memo that cannot be stored");
-                    return d4skip(d, 1);
-                  }},
-        WriteCase{"Append",
-                  [](DATA4* d) {
-                    d4appendStart(d, 0);
-                    f4assign(d4field(d, "NAME"), "NEW");
-                    return d4append(d);
-                  }},
-        WriteCase{"Pack",
-                  [](DATA4* d) {
-                    d4delete(d);
-                    return d4pack(d);
-                  }}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Calls, WriteFailure,
+                         ::testing::Values(WriteCase{"Skip",
+                                                     [](DATA4* d) {
+                                                       f4assign(d4field(d, "NAME"), "CHANGED");
+                                                       return d4skip(d, 1);
+                                                     }},
+                                           WriteCase{"SkipBack",
+                                                     [](DATA4* d) {
+                                                       f4assign(d4field(d, "NAME"), "CHANGED");
+                                                       return d4skip(d, -1);
+                                                     }},
+                                           WriteCase{"Go",
+                                                     [](DATA4* d) {
+                                                       f4assign(d4field(d, "NAME"), "CHANGED");
+                                                       return d4go(d, 3);
+                                                     }},
+                                           WriteCase{"Top",
+                                                     [](DATA4* d) {
+                                                       f4assign(d4field(d, "NAME"), "CHANGED");
+                                                       return d4top(d);
+                                                     }},
+                                           WriteCase{"Flush",
+                                                     [](DATA4* d) {
+                                                       f4assign(d4field(d, "NAME"), "CHANGED");
+                                                       return d4flush(d);
+                                                     }},
+                                           WriteCase{"MemoThenSkip",
+                                                     [](DATA4* d) {
+                                                       f4memoAssign(d4field(d, "NOTES"),
+                                                                    "a memo that cannot be stored");
+                                                       return d4skip(d, 1);
+                                                     }},
+                                           WriteCase{"Append",
+                                                     [](DATA4* d) {
+                                                       d4appendStart(d, 0);
+                                                       f4assign(d4field(d, "NAME"), "NEW");
+                                                       return d4append(d);
+                                                     }},
+                                           WriteCase{"Pack",
+                                                     [](DATA4* d) {
+                                                       d4delete(d);
+                                                       return d4pack(d);
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

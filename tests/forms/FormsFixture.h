@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,163 +25,163 @@
 
 // One dictionary record, with the fields a test usually sets.
 struct FieldDef {
-    std::string name{};
-    char type = 'C';
-    int length = 10;
-    int decimals = 0;
-    std::string oldName{};  // "" (blank): the field starts blank in a restructure
-    std::string className = "STRING";
-    int left = 0;
-    int top = 0;
-    int width = 10;
-    int height = 1;
-    std::string header{};
-    bool visible = true;
+  std::string name{};
+  char type = 'C';
+  int length = 10;
+  int decimals = 0;
+  std::string oldName{};  // "" (blank): the field starts blank in a restructure
+  std::string className = "STRING";
+  int left = 0;
+  int top = 0;
+  int width = 10;
+  int height = 1;
+  std::string header{};
+  bool visible = true;
 };
 
 class FormsFixture : public ::testing::Test {
-protected:
-    FormsFixture() : display(new HeadlessDisplay(80, 25)), app(0, nullptr, display) {}
+ protected:
+  FormsFixture() : display(new HeadlessDisplay(80, 25)), app(0, nullptr, display) {}
 
-    void SetUp() override {
-        previous = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tov-forms-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        std::filesystem::current_path(directory);
-        engineReports.clear();
-        error4setReportFunction([this](int number, const std::string&) {
-            engineReports.push_back(number);
-            if (onEngineReport) onEngineReport(number);
-        });
-        Database::defaultSettings()->errorCode = 0;
+  void SetUp() override {
+    previous = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tov-forms-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory = pattern;
+    std::filesystem::current_path(directory);
+    engineReports.clear();
+    error4setReportFunction([this](int number, const std::string&) {
+      engineReports.push_back(number);
+      if (onEngineReport) onEngineReport(number);
+    });
+    Database::defaultSettings()->errorCode = 0;
+  }
+
+  void TearDown() override {
+    error4setReportFunction(nullptr);
+    Database::defaultSettings()->errorCode = 0;
+    std::filesystem::current_path(previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  }
+
+  static FieldDescriptor descriptorOf(const FieldDef& def) {
+    FieldDescriptor d;
+    d.fieldName = def.name;
+    d.oldFieldName = def.oldName;
+    d.fieldType = def.type;
+    d.fieldLen = def.length;
+    d.fieldDec = def.decimals;
+    d.visible = def.visible ? 1 : 0;
+    d.className = def.className;
+    d.colHeader = def.header;
+    d.left = def.left;
+    d.top = def.top;
+    d.width = def.width;
+    d.height = def.height;
+    return d;
+  }
+
+  // Writes a dictionary beside the table holding exactly these records.
+  static void writeDictionary(const std::string& table, const std::vector<FieldDef>& fields) {
+    FieldDictionary dictionary(table.c_str());
+    d4zap(dictionary.dictionary->data, 1, 2000000000L);
+    for (const FieldDef& def : fields) dictionary.writeDescriptor(descriptorOf(def));
+  }
+
+  // Creates a table of these fields (name, type, length, decimals) with these records, each
+  // given as the stored text of every field in order.
+  static void writeTable(const std::string& name, const std::vector<FieldDef>& fields,
+                         const std::vector<std::vector<std::string>>& records) {
+    Database table(name, Database::defaultSettings());
+    for (const FieldDef& f : fields) table.addField(f.name, f.type, f.length, f.decimals);
+    table.create();
+    for (const auto& record : records) {
+      d4appendStart(table.data, 0);
+      d4blank(table.data);
+      for (std::size_t i = 0; i < record.size(); ++i) {
+        DataField& field = table.field(static_cast<int>(i) + 1);
+        if (field.type() == 'M')
+          f4memoAssign(field.descriptor(), record[i].c_str());
+        else
+          field.storeText(record[i]);
+      }
+      d4append(table.data);
     }
+    table.close();
+  }
 
-    void TearDown() override {
-        error4setReportFunction(nullptr);
-        Database::defaultSettings()->errorCode = 0;
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
-
-    static FieldDescriptor descriptorOf(const FieldDef& def) {
-        FieldDescriptor d;
-        d.fieldName = def.name;
-        d.oldFieldName = def.oldName;
-        d.fieldType = def.type;
-        d.fieldLen = def.length;
-        d.fieldDec = def.decimals;
-        d.visible = def.visible ? 1 : 0;
-        d.className = def.className;
-        d.colHeader = def.header;
-        d.left = def.left;
-        d.top = def.top;
-        d.width = def.width;
-        d.height = def.height;
-        return d;
-    }
-
-    // Writes a dictionary beside the table holding exactly these records.
-    static void writeDictionary(const std::string& table, const std::vector<FieldDef>& fields) {
-        FieldDictionary dictionary(table.c_str());
-        d4zap(dictionary.dictionary->data, 1, 2000000000L);
-        for (const FieldDef& def : fields) dictionary.writeDescriptor(descriptorOf(def));
-    }
-
-    // Creates a table of these fields (name, type, length, decimals) with these records, each
-    // given as the stored text of every field in order.
-    static void writeTable(const std::string& name, const std::vector<FieldDef>& fields,
-                           const std::vector<std::vector<std::string>>& records) {
-        Database table(name, Database::defaultSettings());
-        for (const FieldDef& f : fields) table.addField(f.name, f.type, f.length, f.decimals);
-        table.create();
-        for (const auto& record : records) {
-            d4appendStart(table.data, 0);
-            d4blank(table.data);
-            for (std::size_t i = 0; i < record.size(); ++i) {
-                DataField& field = table.field(static_cast<int>(i) + 1);
-                if (field.type() == 'M')
-                    f4memoAssign(field.descriptor(), record[i].c_str());
-                else
-                    field.storeText(record[i]);
-            }
-            d4append(table.data);
+  // Every record of a table as the raw bytes of the named fields (memo fields as their
+  // text), in record order.
+  static std::vector<std::vector<std::string>> readTable(const std::string& path,
+                                                         const std::vector<std::string>& fields) {
+    std::vector<std::vector<std::string>> rows;
+    Database table(path, Database::defaultSettings());
+    table.open();
+    for (int answer = d4top(table.data); answer == 0 && !d4eof(table.data);
+         answer = d4skip(table.data, 1)) {
+      std::vector<std::string> row;
+      for (const std::string& name : fields) {
+        DataField& field = table.field(name);
+        if (field.type() == 'M') {
+          MemoField memo(field);
+          row.emplace_back(memo.ptr(), memo.len());
+        } else {
+          row.emplace_back(field.ptr(), field.len());
         }
-        table.close();
+      }
+      rows.push_back(row);
     }
+    table.close();
+    return rows;
+  }
 
-    // Every record of a table as the raw bytes of the named fields (memo fields as their
-    // text), in record order.
-    static std::vector<std::vector<std::string>> readTable(const std::string& path,
-                                                           const std::vector<std::string>& fields) {
-        std::vector<std::vector<std::string>> rows;
-        Database table(path, Database::defaultSettings());
-        table.open();
-        for (int answer = d4top(table.data); answer == 0 && !d4eof(table.data);
-             answer = d4skip(table.data, 1)) {
-            std::vector<std::string> row;
-            for (const std::string& name : fields) {
-                DataField& field = table.field(name);
-                if (field.type() == 'M') {
-                    MemoField memo(field);
-                    row.emplace_back(memo.ptr(), memo.len());
-                } else {
-                    row.emplace_back(field.ptr(), field.len());
-                }
-            }
-            rows.push_back(row);
-        }
-        table.close();
-        return rows;
+  // The structure of a table: "NAME T length.decimals" per field, in order.
+  static std::vector<std::string> structure(const std::string& path) {
+    std::vector<std::string> fields;
+    ReaderSettings settings;  // the table window may hold the table open
+    Database table(path, &settings);
+    table.open();
+    for (int number = 1; number <= d4numFields(table.data); ++number) {
+      FIELD4* field = d4fieldJ(table.data, number);
+      fields.push_back(std::string(f4name(field)) + " " + f4type(field) + " " +
+                       std::to_string(f4len(field)) + "." + std::to_string(f4decimals(field)));
     }
+    table.close();
+    return fields;
+  }
 
-    // The structure of a table: "NAME T length.decimals" per field, in order.
-    static std::vector<std::string> structure(const std::string& path) {
-        std::vector<std::string> fields;
-        ReaderSettings settings;   // the table window may hold the table open
-        Database table(path, &settings);
-        table.open();
-        for (int number = 1; number <= d4numFields(table.data); ++number) {
-            FIELD4* field = d4fieldJ(table.data, number);
-            fields.push_back(std::string(f4name(field)) + " " + f4type(field) + " " +
-                             std::to_string(f4len(field)) + "." + std::to_string(f4decimals(field)));
-        }
-        table.close();
-        return fields;
-    }
+  static std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
 
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+  static bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
-    static bool exists(const std::string& path) { return std::filesystem::exists(path); }
+  // The files in the test's directory, sorted.
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
-    // The files in the test's directory, sorted.
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(directory))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+  UI_WINDOW_MANAGER* windows() { return app.windowManager; }
+  void refresh() { windows()->Refresh(); }
+  // One row of the flushed screen, "" outside it.
+  std::string line(int row) const {
+    std::vector<std::string> lines = display->screenLines();
+    return row >= 0 && row < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row)]
+                                                            : std::string();
+  }
 
-    UI_WINDOW_MANAGER* windows() { return app.windowManager; }
-    void refresh() { windows()->Refresh(); }
-    // One row of the flushed screen, "" outside it.
-    std::string line(int row) const {
-        std::vector<std::string> lines = display->screenLines();
-        return row >= 0 && row < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row)]
-                                                                : std::string();
-    }
-
-    HeadlessDisplay* display;  // owned by app
-    UI_APPLICATION app;
-    std::filesystem::path previous;
-    std::filesystem::path directory;
-    std::vector<int> engineReports;
-    std::function<void(int)> onEngineReport;
+  HeadlessDisplay* display;  // owned by app
+  UI_APPLICATION app;
+  std::filesystem::path previous;
+  std::filesystem::path directory;
+  std::vector<int> engineReports;
+  std::function<void(int)> onEngineReport;
 };

@@ -5,14 +5,18 @@
 #include <cstdlib>
 
 #include "KitFixture.h"
-#include "kit/display/DisplayFactory.h"
 #include "SdlLibrariesKept.h"
+#include "kit/display/DisplayFactory.h"
 
 TEST(DisplayChoiceTest, FirstArgumentChoosesTheDisplay) {
-  struct Case { const char* argument; DisplayChoice expected; } cases[] = {
-      {"/t", DisplayChoice::TEXT}, {"-t", DisplayChoice::TEXT}, {"/text", DisplayChoice::TEXT},
-      {"-text", DisplayChoice::TEXT}, {"/svga", DisplayChoice::GRAPHICS}, {"/T", DisplayChoice::DEFAULT},
-      {"text", DisplayChoice::DEFAULT}, {"", DisplayChoice::DEFAULT},
+  struct Case {
+    const char* argument;
+    DisplayChoice expected;
+  } cases[] = {
+      {"/t", DisplayChoice::TEXT},        {"-t", DisplayChoice::TEXT},
+      {"/text", DisplayChoice::TEXT},     {"-text", DisplayChoice::TEXT},
+      {"/svga", DisplayChoice::GRAPHICS}, {"/T", DisplayChoice::DEFAULT},
+      {"text", DisplayChoice::DEFAULT},   {"", DisplayChoice::DEFAULT},
   };
   for (const Case& c : cases) {
     char program[] = "tov";
@@ -42,8 +46,14 @@ TEST(DisplayChoiceTest, DesktopSessionIsSeenFromTheEnvironment) {
   setenv("DISPLAY", ":9876", 1);
   EXPECT_EQ(createGraphicsDisplay(false, "test"), nullptr);
   EXPECT_EQ(createGraphicsDisplay(true, "test"), nullptr);
-  if (x11) setenv("DISPLAY", savedX.c_str(), 1); else unsetenv("DISPLAY");
-  if (wayland) setenv("WAYLAND_DISPLAY", savedW.c_str(), 1); else unsetenv("WAYLAND_DISPLAY");
+  if (x11)
+    setenv("DISPLAY", savedX.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
+  if (wayland)
+    setenv("WAYLAND_DISPLAY", savedW.c_str(), 1);
+  else
+    unsetenv("WAYLAND_DISPLAY");
 }
 
 // Every argument form with and without a desktop session.
@@ -53,11 +63,11 @@ TEST(DisplayChoiceTest, PlanTriesTheGraphicsDisplayWhereItIsAskedForOrADesktopAn
     bool desktop;
     DisplayPlan expected;
   } cases[] = {
-      {nullptr, true, {true, false}},   {nullptr, false, {false, false}},
-      {"/t", true, {false, false}},     {"/t", false, {false, false}},
-      {"-t", true, {false, false}},     {"-text", true, {false, false}},
-      {"/text", false, {false, false}}, {"/svga", true, {true, true}},
-      {"/svga", false, {true, true}},   {"PACKET.TOV", true, {true, false}},
+      {nullptr, true, {true, false}},        {nullptr, false, {false, false}},
+      {"/t", true, {false, false}},          {"/t", false, {false, false}},
+      {"-t", true, {false, false}},          {"-text", true, {false, false}},
+      {"/text", false, {false, false}},      {"/svga", true, {true, true}},
+      {"/svga", false, {true, true}},        {"PACKET.TOV", true, {true, false}},
       {"PACKET.TOV", false, {false, false}}, {"/SVGA", true, {true, false}},
   };
   for (const Case& c : cases) {

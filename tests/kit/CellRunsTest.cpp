@@ -25,8 +25,7 @@ TEST(CellRunsTest, ProportionalTextIsOneRunBetweenItsFirstAndLastLetter) {
 
 TEST(CellRunsTest, FixedFontGraphicCharactersAndColoursBreakRuns) {
   EXPECT_EQ(runs(row("ab", 3)), (std::vector<CellRun>{{0, 1, false}, {1, 1, false}}));
-  EXPECT_EQ(runs(row("a\xC4z")),
-            (std::vector<CellRun>{{0, 1, true}, {1, 1, false}, {2, 1, true}}));
+  EXPECT_EQ(runs(row("a\xC4z")), (std::vector<CellRun>{{0, 1, true}, {1, 1, false}, {2, 1, true}}));
   CellGrid grid = row("abcd");
   grid.at(2, 0).colour = 0x1F;  // another background
   EXPECT_EQ(runs(grid), (std::vector<CellRun>{{0, 2, true}, {2, 1, true}, {3, 1, true}}));
@@ -60,8 +59,15 @@ TEST(CellRunsTest, ChangedCellDrawsItsRunsNowAndTheStaleCellsOfTheRunsBefore) {
       {"a letter inside a run", "abc def", "abX def", {{0, 7, true}}},
       {"a fixed glyph alone", "ab\xC4\xC4\xC4", "ab\xC4\xCD\xC4", {{3, 1, false}}},
       // The old run's 'f' drew into the blanks now alone; they are drawn again.
-      {"a run cut short", "abc  f", "abc   ", {{0, 3, true}, {3, 1, false}, {4, 1, false}, {5, 1, false}}},
-      {"a run split", "abcdef", "ab\xC4" "def", {{0, 2, true}, {2, 1, false}, {3, 3, true}}},
+      {"a run cut short",
+       "abc  f",
+       "abc   ",
+       {{0, 3, true}, {3, 1, false}, {4, 1, false}, {5, 1, false}}},
+      {"a run split",
+       "abcdef",
+       "ab\xC4"
+       "def",
+       {{0, 2, true}, {2, 1, false}, {3, 3, true}}},
       {"nothing changed", "abc", "abc", {}},
   };
   for (const Case& c : cases) {

@@ -45,8 +45,8 @@ TEST(CodePage437Test, KnownCodePoints) {
 TEST(CodePage437Test, InputLookAlikesAndMissingCharacters) {
   EXPECT_EQ(CodePage437::fromUnicode(0x03B2), 0xE1);  // beta typed for sharp s
   EXPECT_EQ(CodePage437::fromUnicode(0x03BC), 0xE6);
-  EXPECT_EQ(CodePage437::fromUnicode(0x20AC), -1);    // the euro sign came after the PC
-  EXPECT_EQ(CodePage437::fromUnicode(0x00C0), -1);    // A grave is not in the code page
+  EXPECT_EQ(CodePage437::fromUnicode(0x20AC), -1);  // the euro sign came after the PC
+  EXPECT_EQ(CodePage437::fromUnicode(0x00C0), -1);  // A grave is not in the code page
   EXPECT_EQ(CodePage437::fromUnicode(0x10FFFF), -1);
 }
 

@@ -46,7 +46,8 @@ class ConsoleReportTest : public KitFixture {
       if (!report) return;
       seen.push_back(report->Lines());
       drawRunningWhenShown.push_back(ReportingWindow::drawsRunning > 0 || windows()->drawing > 0);
-      screenShowedIt.push_back(shown.findLine("Error Number   -20") != -1 && shown.findLine("Press a key ...") != -1);
+      screenShowedIt.push_back(shown.findLine("Error Number   -20") != -1 &&
+                               shown.findLine("Press a key ...") != -1);
       if (onReport) onReport();
       shown.pushKey('x');
     };
@@ -61,8 +62,8 @@ class ConsoleReportTest : public KitFixture {
 TEST_F(ConsoleReportTest, ShownInAModalWindowWithTheSameLinesAndAnsweredByAnyKey) {
   UI_APPLICATION::showConsoleReport(REPORT);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], (std::vector<std::string>{"Error Number   -20", "Creating File", "NET/DIRFILES/X/UTILDOSX.DBF",
-                                               "Press a key ..."}));
+  EXPECT_EQ(seen[0], (std::vector<std::string>{"Error Number   -20", "Creating File",
+                                               "NET/DIRFILES/X/UTILDOSX.DBF", "Press a key ..."}));
   EXPECT_TRUE(screenShowedIt[0]);
   // The screen was never given back to a terminal.
   EXPECT_EQ(display->suspends, 0);

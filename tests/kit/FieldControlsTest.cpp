@@ -49,8 +49,13 @@ TEST_F(FieldControlsTest, IntegerShowsItsNumberInDecimal) {
 }
 
 TEST_F(FieldControlsTest, DateShowsItsDayAsTheFlagsSay) {
-  struct Case { UIF_FLAGS flags; const char* expected; } cases[] = {
-      {DTF_NO_FLAGS, "06/01/1995"}, {DTF_SHORT_YEAR, "06/01/95"}, {DTF_ISO, "1995-06-01"},
+  struct Case {
+    UIF_FLAGS flags;
+    const char* expected;
+  } cases[] = {
+      {DTF_NO_FLAGS, "06/01/1995"},
+      {DTF_SHORT_YEAR, "06/01/95"},
+      {DTF_ISO, "1995-06-01"},
   };
   for (const Case& c : cases) {
     ZIL_DATE_TIME day;

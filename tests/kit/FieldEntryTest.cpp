@@ -54,8 +54,12 @@ class FieldEntryTest : public KitFixture {
     switch (how) {
       case TAB: windows()->Event(key(KEY_TAB)); break;
       case ENTER: windows()->Event(key(KEY_ENTER)); break;
-      case CLICK_FIELD: windows()->Event(mouse(other->trueRegion.left + 1, other->trueRegion.top)); break;
-      case CLICK_BUTTON: windows()->Event(mouse(save->trueRegion.left + 1, save->trueRegion.top)); break;
+      case CLICK_FIELD:
+        windows()->Event(mouse(other->trueRegion.left + 1, other->trueRegion.top));
+        break;
+      case CLICK_BUTTON:
+        windows()->Event(mouse(save->trueRegion.left + 1, save->trueRegion.top));
+        break;
       case HOT_KEY: windows()->Event(key('s', MOD_ALT)); break;
     }
   }
@@ -78,8 +82,8 @@ TEST_F(FieldEntryTest, IntegerTakesDigitsAndASignAndChecksItsRangeOnLeaving) {
   struct Case {
     const char* typed;
     Leave how;
-    const char* shown;   // the field's text afterwards
-    int value;           // DataGet
+    const char* shown;  // the field's text afterwards
+    int value;          // DataGet
     bool refused;
   };
   std::vector<Case> cases = {
@@ -92,9 +96,9 @@ TEST_F(FieldEntryTest, IntegerTakesDigitsAndASignAndChecksItsRangeOnLeaving) {
       {"-3", CLICK_FIELD, "-3", 5, true},
       {"50", CLICK_BUTTON, "50", 5, true},
       {"50", HOT_KEY, "50", 5, true},
-      {"4x2", TAB, "42", 5, true},        // letters do not reach the text
-      {"6-", TAB, "6", 6, false},          // a sign only in front
-      {"-", TAB, "-", 5, true},            // a sign alone is no number
+      {"4x2", TAB, "42", 5, true},  // letters do not reach the text
+      {"6-", TAB, "6", 6, false},   // a sign only in front
+      {"-", TAB, "-", 5, true},     // a sign alone is no number
       {"99999999999", TAB, "99999999999", 5, true},
   };
   for (const Case& c : cases) {
@@ -133,9 +137,9 @@ TEST_F(FieldEntryTest, DateTakesADayInItsFormAndChecksTheCalendarAndRange) {
       {"12/31/1995", 1995, 12, 31, ""},
       {"1/2/95", 1995, 1, 2, ""},
       {"02/29/1996", 1996, 2, 29, ""},
-      {"12/31/1999", 1999, 12, 31, ""},         // on the range's end
-      {"01/01/1990", 1990, 1, 1, ""},           // on its start
-      {"", 0, 0, 0, ""},                        // an emptied field holds no date
+      {"12/31/1999", 1999, 12, 31, ""},  // on the range's end
+      {"01/01/1990", 1990, 1, 1, ""},    // on its start
+      {"", 0, 0, 0, ""},                 // an emptied field holds no date
       {"13/45/2030", 1995, 6, 1, "MM/DD/YYYY"},
       {"02/29/1995", 1995, 6, 1, "MM/DD/YYYY"},
       {"04/31/1995", 1995, 6, 1, "MM/DD/YYYY"},
@@ -151,8 +155,10 @@ TEST_F(FieldEntryTest, DateTakesADayInItsFormAndChecksTheCalendarAndRange) {
     window->SetCurrent(other);
     window->SetCurrent(date);
     errors.reports.clear();
-    if (*c.typed) type(c.typed);
-    else type(std::string(12, '\b'));
+    if (*c.typed)
+      type(c.typed);
+    else
+      type(std::string(12, '\b'));
     windows()->Event(key(KEY_TAB));
     ZIL_DATE_TIME taken;
     date->DataGet(&taken);

@@ -87,16 +87,27 @@ TEST_F(FocusTest, PressesAndArrowsLeaveTheFocusWhereItWas) {
   std::vector<Case> cases = {
       {"Alt+A from the table", "TABLE", {key('a', MOD_ALT)}, "TABLE", {10011}},
       {"Alt+I from the field", "FILE", {key('i', MOD_ALT)}, "FILE", {10010}},
-      {"Alt+A, then Enter selects in the table", "TABLE", {key('a', MOD_ALT), key(KEY_ENTER)},
-       "TABLE", {10011}},
+      {"Alt+A, then Enter selects in the table",
+       "TABLE",
+       {key('a', MOD_ALT), key(KEY_ENTER)},
+       "TABLE",
+       {10011}},
       {"a click on a button", "TABLE", {clickOn("ABOUT")}, "TABLE", {10011}},
       {"a click on the field takes the focus", "TABLE", {clickOn("FILE")}, "FILE", {}},
       {"a click on a view-only field", "TABLE", {clickOn("TOTAL")}, "TABLE", {}},
       {"Right in the table", "TABLE", {key(KEY_RIGHT_ARROW)}, "TABLE", {}},
       {"Left in the table", "TABLE", {key(KEY_LEFT_ARROW)}, "TABLE", {}},
-      {"Right and Left in the list", "LIST", {key(KEY_RIGHT_ARROW), key(KEY_LEFT_ARROW)}, "LIST", {}},
+      {"Right and Left in the list",
+       "LIST",
+       {key(KEY_RIGHT_ARROW), key(KEY_LEFT_ARROW)},
+       "LIST",
+       {}},
       {"Tab reaches a button", "FILE", {key(KEY_TAB)}, "ABOUT", {}},
-      {"Enter on a button reached by Tab", "FILE", {key(KEY_TAB), key(KEY_ENTER)}, "ABOUT", {10011}},
+      {"Enter on a button reached by Tab",
+       "FILE",
+       {key(KEY_TAB), key(KEY_ENTER)},
+       "ABOUT",
+       {10011}},
   };
   for (const Case& c : cases) {
     window->SetCurrent(object(c.startOn));
@@ -118,8 +129,10 @@ TEST_F(FocusTest, TabAndShiftTabStopOnlyWhereInputGoes) {
     if (i > 0) windows()->Event(key(KEY_TAB, MOD_SHIFT));
     backward.push_back(currentName());
   }
-  EXPECT_EQ(forward, (std::vector<std::string>{"TABLE", "LIST", "FILE", "ABOUT", "IMPORT", "TABLE"}));
-  EXPECT_EQ(backward, (std::vector<std::string>{"TABLE", "IMPORT", "ABOUT", "FILE", "LIST", "TABLE"}));
+  EXPECT_EQ(forward,
+            (std::vector<std::string>{"TABLE", "LIST", "FILE", "ABOUT", "IMPORT", "TABLE"}));
+  EXPECT_EQ(backward,
+            (std::vector<std::string>{"TABLE", "IMPORT", "ABOUT", "FILE", "LIST", "TABLE"}));
 }
 
 TEST_F(FocusTest, AWindowOfViewOnlyFieldsAndPromptsStartsOnItsFirstInput) {

@@ -42,10 +42,11 @@ struct Table {
   LogicalFont entries[4] = {{2, 8, 16}, {2, 8, 16}, {2, 8, 16}, {2, 8, 16}};
 };
 
-void put(CellGrid& grid, int x, int y, const std::string& text, std::uint8_t colour, std::uint8_t font,
-         std::uint8_t attr = 0) {
+void put(CellGrid& grid, int x, int y, const std::string& text, std::uint8_t colour,
+         std::uint8_t font, std::uint8_t attr = 0) {
   for (size_t i = 0; i < text.size(); ++i)
-    grid.at(x + static_cast<int>(i), y) = Cell{static_cast<unsigned char>(text[i]), colour, attr, font};
+    grid.at(x + static_cast<int>(i), y) =
+        Cell{static_cast<unsigned char>(text[i]), colour, attr, font};
 }
 
 // The columns of cells [x, x + width) on row y that hold any pixel other than background.
@@ -79,7 +80,8 @@ TEST_F(GraphicsCanvasTest, FixedCellsAreTheConsoleFontsGlyphsInThePcColours) {
     for (int gy = 0; gy < 16; ++gy)
       for (int gx = 0; gx < 8; ++gx) {
         bool ink = fonts.fixed.pixel(grid.at(x, 0).ch, gx, gy);
-        ASSERT_EQ(canvas.pixel(x * 8 + gx, gy), ink ? rgb(15) : rgb(1)) << x << " " << gx << "," << gy;
+        ASSERT_EQ(canvas.pixel(x * 8 + gx, gy), ink ? rgb(15) : rgb(1))
+            << x << " " << gx << "," << gy;
       }
   // Reverse: black on light grey becomes light grey on black.
   EXPECT_EQ(canvas.pixel(0, 16), rgb(0));
@@ -129,11 +131,11 @@ TEST_F(GraphicsCanvasTest, RaisedCellsHaveOneBevelAroundTheirRun) {
   put(grid, 1, 0, "  ", 0x30, 1, ATTR_RAISED);
   Table table(false);
   canvas.draw(grid, table.entries, 4);
-  EXPECT_EQ(canvas.pixel(8 + 3, 0), rgb(15));    // top: light
-  EXPECT_EQ(canvas.pixel(8 + 3, 15), rgb(0));    // bottom: dark
-  EXPECT_EQ(canvas.pixel(8, 7), rgb(15));        // the run's left edge
-  EXPECT_EQ(canvas.pixel(23, 7), rgb(0));        // the run's right edge
-  EXPECT_EQ(canvas.pixel(15, 7), rgb(3));        // none between its cells
+  EXPECT_EQ(canvas.pixel(8 + 3, 0), rgb(15));  // top: light
+  EXPECT_EQ(canvas.pixel(8 + 3, 15), rgb(0));  // bottom: dark
+  EXPECT_EQ(canvas.pixel(8, 7), rgb(15));      // the run's left edge
+  EXPECT_EQ(canvas.pixel(23, 7), rgb(0));      // the run's right edge
+  EXPECT_EQ(canvas.pixel(15, 7), rgb(3));      // none between its cells
   EXPECT_EQ(canvas.pixel(16, 7), rgb(3));
   // The neighbour stops being raised: the edge moves, the unchanged cell is drawn again.
   grid.at(2, 0).attr = 0;
@@ -151,8 +153,8 @@ TEST_F(GraphicsCanvasTest, CursorStandsAfterTheProportionalTextBeforeIt) {
   int inside = canvas.cursorPixel(grid, 2, 0, proportional.entries, 4).x;
   int after = canvas.cursorPixel(grid, 4, 0, proportional.entries, 4).x;
   EXPECT_GT(inside, 8);
-  EXPECT_LT(inside, 16);         // one narrow i after the run's start
-  EXPECT_LT(after, 4 * 8 - 4);   // right after three narrow i's, well before cell 4
+  EXPECT_LT(inside, 16);        // one narrow i after the run's start
+  EXPECT_LT(after, 4 * 8 - 4);  // right after three narrow i's, well before cell 4
   EXPECT_GT(after, inside);
   EXPECT_EQ(canvas.cursorPixel(grid, 0, 0, proportional.entries, 4).x, 0);
   // Text of the fixed font: the cursor stands in its cell.
@@ -164,7 +166,10 @@ TEST_F(GraphicsCanvasTest, CursorStandsAfterTheProportionalTextBeforeIt) {
 
 TEST_F(GraphicsCanvasTest, EitherFontStandsInForTheOther) {
   CellGrid grid(4, 1);
-  put(grid, 0, 0, "\xC4" "Ab ", 0x70, 1);
+  put(grid, 0, 0,
+      "\xC4"
+      "Ab ",
+      0x70, 1);
   Table table(false);
   PsfFont none;
   GraphicsCanvas noConsoleFont(none, fonts.proportional, 8, 16);

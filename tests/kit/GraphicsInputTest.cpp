@@ -92,7 +92,8 @@ TEST(GraphicsInputTest, KeysAsTheTextDisplayGivesThem) {
 TEST(GraphicsInputTest, CtrlCAndCtrlBreakInterruptAheadOfQueuedInput) {
   for (SDL_Keycode sym : {SDLK_c, SDLK_PAUSE}) {
     GraphicsInput input(8, 16);
-    std::vector<InputEvent> out = feed(input, {keyDown(SDLK_a), text("a"), keyDown(sym, KMOD_LCTRL), text("c")});
+    std::vector<InputEvent> out =
+        feed(input, {keyDown(SDLK_a), text("a"), keyDown(sym, KMOD_LCTRL), text("c")});
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].type, InputEvent::INTERRUPT);
     EXPECT_EQ(out[1].key, 'a');
@@ -102,10 +103,10 @@ TEST(GraphicsInputTest, CtrlCAndCtrlBreakInterruptAheadOfQueuedInput) {
 TEST(GraphicsInputTest, MouseInCellsWithMotionOnlyWhileAButtonIsHeld) {
   GraphicsInput input(8, 16);
   input.setGridSize(80, 30);
-  std::vector<InputEvent> out = feed(input, {motion(100, 100), button(true, 17, 33), motion(18, 34),
-                                             motion(30, 34), button(false, 30, 34), motion(60, 60),
-                                             button(true, 5000, -4, SDL_BUTTON_RIGHT),
-                                             wheel(1, 8, 16), wheel(-2, 8, 16)});
+  std::vector<InputEvent> out =
+      feed(input, {motion(100, 100), button(true, 17, 33), motion(18, 34), motion(30, 34),
+                   button(false, 30, 34), motion(60, 60), button(true, 5000, -4, SDL_BUTTON_RIGHT),
+                   wheel(1, 8, 16), wheel(-2, 8, 16)});
   ASSERT_EQ(out.size(), 6u);
   EXPECT_EQ(out[0].action, InputEvent::PRESS);
   EXPECT_EQ(out[0].button, 1);

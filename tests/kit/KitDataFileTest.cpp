@@ -79,7 +79,8 @@ TEST_F(KitDataFileTest, FrameRoundTripsItsPayload) {
 }
 
 TEST_F(KitDataFileTest, DamagedFramesAreRefusedWithTheirProblem) {
-  const std::vector<std::uint8_t> good = kitDataFile::Wrap("ISO", 1, std::vector<std::uint8_t>(40, 7));
+  const std::vector<std::uint8_t> good =
+      kitDataFile::Wrap("ISO", 1, std::vector<std::uint8_t>(40, 7));
   struct Case {
     const char* what;
     std::vector<std::uint8_t> image;
@@ -101,7 +102,8 @@ TEST_F(KitDataFileTest, DamagedFramesAreRefusedWithTheirProblem) {
       {"payload byte", changed(20, 8), "its checksum does not match"},
       {"checksum byte", changed(good.size() - 1, good.back() ^ 1), "its checksum does not match"},
       {"version byte unchecked", changed(8, 2), "its checksum does not match"},
-      {"later version", kitDataFile::Wrap("ISO", 2, {}), "format version 2, this program reads version 1"},
+      {"later version", kitDataFile::Wrap("ISO", 2, {}),
+       "format version 2, this program reads version 1"},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> payload;
@@ -198,7 +200,8 @@ TEST_F(KitDataFileTest, ADamagedFileIsPassedOverForTheNextOnThePath) {
   damaged[20] ^= 1;
   writeBytes(work.path / "iso.dat", damaged);
   writeBytes(zinc.path / "iso.dat", isoImage(markedMap()));
-  writeBytes(work.path / "i18n.dat", kitDataFile::Wrap("I18N", 1, {1, 0}));  // one language, cut off
+  writeBytes(work.path / "i18n.dat",
+             kitDataFile::Wrap("I18N", 1, {1, 0}));  // one language, cut off
   writeBytes(zinc.path / "i18n.dat", i18nImage({marked("en", "Next on the path")}));
   testing::internal::CaptureStderr();
   EXPECT_TRUE(CodePageMap::Load());
@@ -206,16 +209,20 @@ TEST_F(KitDataFileTest, ADamagedFileIsPassedOverForTheNextOnThePath) {
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(markedMapInUse());
   EXPECT_EQ(KitLanguage::Current().Get(KitLanguage::ERROR_TITLE), "Next on the path");
-  std::string zincIso = (zinc.path / "iso.dat").string(), zincI18n = (zinc.path / "i18n.dat").string();
-  EXPECT_EQ(said, "iso.dat: damaged (its checksum does not match); " + zincIso + " is used instead.\n"
-                  "i18n.dat: damaged (its languages do not fill it); " + zincI18n + " is used instead.\n");
+  std::string zincIso = (zinc.path / "iso.dat").string(),
+              zincI18n = (zinc.path / "i18n.dat").string();
+  EXPECT_EQ(said, "iso.dat: damaged (its checksum does not match); " + zincIso +
+                      " is used instead.\n"
+                      "i18n.dat: damaged (its languages do not fill it); " +
+                      zincI18n + " is used instead.\n");
   // With every copy damaged each is named, on one line, and the defaults are used.
   writeBytes(zinc.path / "iso.dat", damaged);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(CodePageMap::Load());
   said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "iso.dat: damaged (its checksum does not match); " + zincIso +
-                      ": damaged (its checksum does not match); the built-in code page 437 is used.\n");
+  EXPECT_EQ(said,
+            "iso.dat: damaged (its checksum does not match); " + zincIso +
+                ": damaged (its checksum does not match); the built-in code page 437 is used.\n");
   EXPECT_EQ(CodePageMap::Current(), CodePageMap::BuiltIn());
 }
 
@@ -242,8 +249,10 @@ TEST_F(KitDataFileTest, WellFramedButMalformedPayloadsAreDamage) {
        "iso.dat: damaged (the entry of byte 65 is no character)"},
       {"i18n.dat", kitDataFile::Wrap("I18N", 1, {languages.begin(), languages.end() - 1}),
        "i18n.dat: damaged (its languages do not fill it)"},
-      {"i18n.dat", kitDataFile::Wrap("I18N", 1, extra), "i18n.dat: damaged (its languages do not fill it)"},
-      {"i18n.dat", kitDataFile::Wrap("I18N", 1, noCode), "i18n.dat: damaged (a language without a code)"},
+      {"i18n.dat", kitDataFile::Wrap("I18N", 1, extra),
+       "i18n.dat: damaged (its languages do not fill it)"},
+      {"i18n.dat", kitDataFile::Wrap("I18N", 1, noCode),
+       "i18n.dat: damaged (a language without a code)"},
   };
   for (const Case& c : cases) {
     writeBytes(work.path / c.file, c.image);

@@ -25,7 +25,11 @@ TEST(KitDemoTest, RunsTheTestWindowFromTheResourceFile) {
   auto* display = new HeadlessDisplay(80, 25);
   UI_APPLICATION app(0, nullptr, display);
   std::vector<Stage> stages{
-      {[](HeadlessDisplay& d) { d.pushKey(KEY_TAB); d.pushKey(KEY_ENTER); }, "Event 10001 from POST_BUTTON"},
+      {[](HeadlessDisplay& d) {
+         d.pushKey(KEY_TAB);
+         d.pushKey(KEY_ENTER);
+       },
+       "Event 10001 from POST_BUTTON"},
       {[](HeadlessDisplay& d) { d.pushKey('m', MOD_ALT); }, "Is this a message window?"},
       {[](HeadlessDisplay& d) { d.pushKey('y', MOD_ALT); }, "Message answered -2998"},
       // The main window fills the screen from its corner: the table's third row is at row 9.
@@ -35,7 +39,11 @@ TEST(KitDemoTest, RunsTheTestWindowFromTheResourceFile) {
       {[](HeadlessDisplay& d) { d.pushKey('e', MOD_ALT); }, "no %s format"},
       {[](HeadlessDisplay& d) { d.pushKey(KEY_ENTER); }, "Error report closed"},
       {[](HeadlessDisplay& d) { d.pushKey(KEY_ESCAPE); }, "Leave the kit demo?"},
-      {[](HeadlessDisplay& d) { d.pushKey(KEY_TAB); d.pushKey(KEY_ENTER); }, "Exit refused"},
+      {[](HeadlessDisplay& d) {
+         d.pushKey(KEY_TAB);
+         d.pushKey(KEY_ENTER);
+       },
+       "Exit refused"},
       {[](HeadlessDisplay& d) { d.pushKey(KEY_ESCAPE); }, "Leave the kit demo?"},
       {[](HeadlessDisplay& d) { d.pushKey(KEY_ENTER); }, ""},
   };
@@ -43,12 +51,16 @@ TEST(KitDemoTest, RunsTheTestWindowFromTheResourceFile) {
   std::vector<std::string> failures;
   display->onIdle = [&](HeadlessDisplay& d) {
     if (next > 0 && !stages[next - 1].expected.empty() && d.findLine(stages[next - 1].expected) < 0)
-      failures.push_back("stage " + std::to_string(next - 1) + " shows no \"" + stages[next - 1].expected + "\":\n" + d.screenText());
+      failures.push_back("stage " + std::to_string(next - 1) + " shows no \"" +
+                         stages[next - 1].expected + "\":\n" + d.screenText());
     if (next < stages.size()) stages[next++].input(d);
   };
   EXPECT_EQ(app.Main(), 0);
   EXPECT_EQ(next, stages.size());
   for (const std::string& failure : failures) ADD_FAILURE() << failure;
   EXPECT_GE(display->beeps, 2);  // the message window and the error report
-  if (saved) setenv("ZINC_PATH", savedPath.c_str(), 1); else unsetenv("ZINC_PATH");
+  if (saved)
+    setenv("ZINC_PATH", savedPath.c_str(), 1);
+  else
+    unsetenv("ZINC_PATH");
 }

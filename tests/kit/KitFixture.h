@@ -45,7 +45,8 @@ class KitFixture : public ::testing::Test {
   }
   std::string line(int row) const {
     std::vector<std::string> lines = display->screenLines();
-    return row >= 0 && row < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row)] : std::string();
+    return row >= 0 && row < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row)]
+                                                            : std::string();
   }
 
   HeadlessDisplay* display;  // owned by app
@@ -54,5 +55,6 @@ class KitFixture : public ::testing::Test {
 
 template <typename T>
 T* findChild(UI_WINDOW_OBJECT* window, const char* name) {
-  return dynamic_cast<T*>(static_cast<UI_WINDOW_OBJECT*>(window->Information(INFO_FIND_STRING_ID, const_cast<char*>(name))));
+  return dynamic_cast<T*>(static_cast<UI_WINDOW_OBJECT*>(
+      window->Information(INFO_FIND_STRING_ID, const_cast<char*>(name))));
 }

@@ -33,7 +33,8 @@ class KitLanguageTest : public KitFixture {
   void TearDown() override { KitLanguage::Use(KitLanguage::English()); }
   // Loads the built file with ZINC_LANG set to the value, or unset for NULL.
   static void loadWith(const char* zincLang) {
-    KitEnvironment::set("ZINC_LANG", zincLang ? std::optional<std::string>(zincLang) : std::nullopt);
+    KitEnvironment::set("ZINC_LANG",
+                        zincLang ? std::optional<std::string>(zincLang) : std::nullopt);
     ASSERT_TRUE(KitLanguage::Load());
   }
   // The screen while the box waits for its answer, which the keys then give.
@@ -58,9 +59,9 @@ TEST_F(KitLanguageTest, ZincLangChoosesTheLanguageElseEnglish) {
     const char* code;
   };
   const Case cases[] = {
-      {nullptr, "en"},     {"", "en"},           {"en", "en"},          {"de", "de"},
-      {"DE", "de"},        {"de_DE.UTF-8", "de"}, {"deutsch", "de"},     {"fr", "en"},
-      {"klingon", "en"},   {"english", "en"},     {"_de", "en"},
+      {nullptr, "en"},       {"", "en"},        {"en", "en"}, {"de", "de"},      {"DE", "de"},
+      {"de_DE.UTF-8", "de"}, {"deutsch", "de"}, {"fr", "en"}, {"klingon", "en"}, {"english", "en"},
+      {"_de", "en"},
   };
   for (const Case& c : cases) {
     loadWith(c.zincLang);
@@ -93,8 +94,9 @@ TEST_F(KitLanguageTest, MessageWindowButtonsAndHotKeysFollowTheLanguage) {
     const std::pair<int, EVENT_TYPE> presses[] = {
         {c.yesKey, ZIL_DLG_YES}, {c.noKey, ZIL_DLG_NO}, {c.cancelKey, ZIL_DLG_CANCEL}};
     for (const auto& [key, expected] : presses) {
-      ZAF_MESSAGE_WINDOW box("Queues - Clear all", "QUESTION", ZIL_MSG_YES | ZIL_MSG_NO | ZIL_MSG_CANCEL,
-                             ZIL_MSG_NO, "Do you want to delete the request\r\nqueues for all systems?");
+      ZAF_MESSAGE_WINDOW box("Queues - Clear all", "QUESTION",
+                             ZIL_MSG_YES | ZIL_MSG_NO | ZIL_MSG_CANCEL, ZIL_MSG_NO,
+                             "Do you want to delete the request\r\nqueues for all systems?");
       std::vector<std::string> labels;
       for (UI_WINDOW_OBJECT* child : box.children)
         if (auto* button = dynamic_cast<UIW_BUTTON*>(child)) labels.push_back(button->Label());
@@ -103,7 +105,8 @@ TEST_F(KitLanguageTest, MessageWindowButtonsAndHotKeysFollowTheLanguage) {
       std::string screen = shownAndAnswered(box, key, &answer);
       EXPECT_EQ(answer, expected) << static_cast<char>(key);
       // Every label shows whole; the program's own text is not translated.
-      for (const std::string& label : c.labels) EXPECT_NE(screen.find(label), std::string::npos) << label;
+      for (const std::string& label : c.labels)
+        EXPECT_NE(screen.find(label), std::string::npos) << label;
       EXPECT_NE(screen.find("Do you want to delete the request"), std::string::npos);
       EXPECT_NE(screen.find(" Queues - Clear all "), std::string::npos);
     }
@@ -194,10 +197,15 @@ TEST_F(KitLanguageTest, TypedEntryTakesTheLanguagesFormAndRefusesInIt) {
   };
   const Case cases[] = {
       {date, "31.12.1995", "31.12.1995", ""},
-      {date, "31.02.1995", "31.12.1995", "\"31.02.1995\" ist kein Datum. Bitte als DD.MM.YYYY eingeben."},
-      {date, "01.01.2000", "31.12.1995", "01.01.2000 liegt au\xE1" "erhalb des Bereichs 01/01/1990..12/31/1999."},
+      {date, "31.02.1995", "31.12.1995",
+       "\"31.02.1995\" ist kein Datum. Bitte als DD.MM.YYYY eingeben."},
+      {date, "01.01.2000", "31.12.1995",
+       "01.01.2000 liegt au\xE1"
+       "erhalb des Bereichs 01/01/1990..12/31/1999."},
       {number, "7", "7", ""},
-      {number, "42", "7", "42 liegt au\xE1" "erhalb des Bereichs 1..10."},
+      {number, "42", "7",
+       "42 liegt au\xE1"
+       "erhalb des Bereichs 1..10."},
       {number, "-", "7", "\"-\" ist keine ganze Zahl. Bitte eine Zahl im Bereich 1..10 eingeben."},
   };
   for (const Case& c : cases) {

@@ -21,13 +21,21 @@ class MessageWindowTest : public KitFixture {
 };
 
 TEST_F(MessageWindowTest, AnswersAreTheMaskBitsNumberAboveMinus2999) {
-  struct Case { const char* keys; EVENT_TYPE expected; } cases[] = {
-      {"y", ZIL_DLG_YES}, {"n", ZIL_DLG_NO}, {"\r", ZIL_DLG_NO}, {"\t\r", ZIL_DLG_YES},
+  struct Case {
+    const char* keys;
+    EVENT_TYPE expected;
+  } cases[] = {
+      {"y", ZIL_DLG_YES},
+      {"n", ZIL_DLG_NO},
+      {"\r", ZIL_DLG_NO},
+      {"\t\r", ZIL_DLG_YES},
   };
   for (const Case& c : cases) {
     for (const char* k = c.keys; *k; ++k) {
-      if (*k == 'y' || *k == 'n') display->pushKey(*k, MOD_ALT);
-      else display->pushKey(*k == '\r' ? KEY_ENTER : KEY_TAB);
+      if (*k == 'y' || *k == 'n')
+        display->pushKey(*k, MOD_ALT);
+      else
+        display->pushKey(*k == '\r' ? KEY_ENTER : KEY_TAB);
     }
     EXPECT_EQ(ask(ZIL_MSG_YES | ZIL_MSG_NO, ZIL_MSG_NO), c.expected) << c.keys;
   }
@@ -53,8 +61,9 @@ TEST_F(MessageWindowTest, ShowsTitleIconTextAndButtons) {
       d.pushKey(KEY_ENTER);
     }
   };
-  ZAF_MESSAGE_WINDOW box("TOV Initialization", "ASTERISK", ZIL_MSG_OK, ZIL_MSG_OK,
-                         "No systems defined; download and import\r\na .TOV packet.  See docs for details.");
+  ZAF_MESSAGE_WINDOW box(
+      "TOV Initialization", "ASTERISK", ZIL_MSG_OK, ZIL_MSG_OK,
+      "No systems defined; download and import\r\na .TOV packet.  See docs for details.");
   seen = &box;
   EXPECT_EQ(seen->Lines().size(), 2u);
   EXPECT_EQ(box.RunModal(), ZIL_DLG_OK);
@@ -66,9 +75,13 @@ TEST_F(MessageWindowTest, ShowsTitleIconTextAndButtons) {
 }
 
 TEST_F(MessageWindowTest, LinesWiderThanTheBoxAreBrokenAtBlanksAndShowWhole) {
-  struct Case { std::string text; std::vector<std::string> lines; } cases[] = {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
       {"BAD8/DIRFILES/X/UTILDOSX.DBF cannot be created: No such file or directory and more text.",
-       {"BAD8/DIRFILES/X/UTILDOSX.DBF cannot be created: No such file or", "directory and more text."}},
+       {"BAD8/DIRFILES/X/UTILDOSX.DBF cannot be created: No such file or",
+        "directory and more text."}},
       {std::string(80, 'x'), {std::string(71, 'x'), std::string(9, 'x')}},
       {"short", {"short"}},
   };
@@ -145,7 +158,8 @@ TEST_F(MessageWindowTest, MouseClickOnAButtonAnswers) {
     clicked = true;
     for (UI_WINDOW_OBJECT* child : box.children) {
       auto* button = dynamic_cast<UIW_BUTTON*>(child);
-      if (button && button->Label() == "Yes") d.pushMouse(button->trueRegion.left + 1, button->trueRegion.top);
+      if (button && button->Label() == "Yes")
+        d.pushMouse(button->trueRegion.left + 1, button->trueRegion.top);
     }
   };
   EXPECT_EQ(box.RunModal(), ZIL_DLG_YES);

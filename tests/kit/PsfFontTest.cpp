@@ -66,10 +66,10 @@ TEST(PsfFontTest, Psf1TableMapsEachByteToTheGlyphOfItsCharacter) {
   PsfFont font;
   std::string error;
   ASSERT_TRUE(font.parse(psf1(true), error)) << error;
-  EXPECT_EQ(font.glyph(0xC4)[0], 1);     // U+2500 lives in glyph 1
-  EXPECT_EQ(font.glyph('x')[0], 0xC4);   // 'x' lives in glyph 0xC4
-  EXPECT_EQ(font.glyph(0x01)[0], 'x');   // U+263A lives in glyph 'x'
-  EXPECT_EQ(font.glyph('A')[0], 'A');    // 'A' only in a sequence elsewhere: its own glyph
+  EXPECT_EQ(font.glyph(0xC4)[0], 1);    // U+2500 lives in glyph 1
+  EXPECT_EQ(font.glyph('x')[0], 0xC4);  // 'x' lives in glyph 0xC4
+  EXPECT_EQ(font.glyph(0x01)[0], 'x');  // U+263A lives in glyph 'x'
+  EXPECT_EQ(font.glyph('A')[0], 'A');   // 'A' only in a sequence elsewhere: its own glyph
 }
 
 TEST(PsfFontTest, Psf2WithUtf8Table) {

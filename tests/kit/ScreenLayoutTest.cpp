@@ -26,7 +26,8 @@ struct MainWindow {
 
   MainWindow() {
     window->title = "Main";
-    auto* status = new UIW_STRING(0, 0, 78, "Status line", 78, 0, WOF_VIEW_ONLY | WOF_NON_FIELD_REGION);
+    auto* status =
+        new UIW_STRING(0, 0, 78, "Status line", 78, 0, WOF_VIEW_ONLY | WOF_NON_FIELD_REGION);
     status->stringID = "STATUS";
     window->Add(status);
     window->Add(new UIW_PROMPT(0, 1, 78, "", WOF_NON_FIELD_REGION));
@@ -36,7 +37,8 @@ struct MainWindow {
                             WOF_JUSTIFY_CENTER, nullptr, 10500);
     window->Add(button);
     table = new UIW_TABLE(0, 0, 90, 7, 1, 0, -1, nullptr, 1000, 0, WOF_NON_FIELD_REGION);
-    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_VERTICAL, WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
+    table->Add(new UIW_SCROLL_BAR(0, 0, 0, 0, SBF_VERTICAL,
+                                  WOF_BORDER | WOF_SUPPORT_OBJECT | WOF_NON_FIELD_REGION));
     auto* header = new UIW_TABLE_HEADER(THF_COLUMN_HEADER, 0, -1, nullptr, WOF_BORDER);
     auto* headerRow = new UIW_TABLE_RECORD(88, 1);
     headerRow->Add(new UIW_PROMPT(0, 0, "Press <enter> to select."));
@@ -110,7 +112,8 @@ TEST_F(ScreenLayoutTest, BelowTheSmallestSizeOneLineSaysTheSizeNeeded) {
   struct Case {
     int width, height;
     bool tooSmall;
-  } cases[] = {{60, 20, true}, {79, 25, true}, {80, 6, true}, {20, 5, true}, {80, 7, false}, {132, 50, false}};
+  } cases[] = {{60, 20, true}, {79, 25, true}, {80, 6, true},
+               {20, 5, true},  {80, 7, false}, {132, 50, false}};
   for (const Case& c : cases) {
     resize(c.width, c.height);
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -162,10 +165,14 @@ TEST_F(ScreenLayoutTest, CentredWindowsStayCentredAndLargeOnesAreMovedAndCutToFi
     int width, height;
     UI_REGION centred, tall, offRight;
   } cases[] = {
-      {80, 25, UI_REGION::FromSize(20, 9, 40, 7), UI_REGION::FromSize(10, 0, 60, 25), UI_REGION::FromSize(60, 15, 20, 10)},
-      {132, 50, UI_REGION::FromSize(46, 21, 40, 7), UI_REGION::FromSize(10, 5, 60, 30), UI_REGION::FromSize(70, 20, 20, 10)},
-      {80, 12, UI_REGION::FromSize(20, 2, 40, 7), UI_REGION::FromSize(10, 0, 60, 12), UI_REGION::FromSize(60, 2, 20, 10)},
-      {80, 25, UI_REGION::FromSize(20, 9, 40, 7), UI_REGION::FromSize(10, 0, 60, 25), UI_REGION::FromSize(60, 15, 20, 10)},
+      {80, 25, UI_REGION::FromSize(20, 9, 40, 7), UI_REGION::FromSize(10, 0, 60, 25),
+       UI_REGION::FromSize(60, 15, 20, 10)},
+      {132, 50, UI_REGION::FromSize(46, 21, 40, 7), UI_REGION::FromSize(10, 5, 60, 30),
+       UI_REGION::FromSize(70, 20, 20, 10)},
+      {80, 12, UI_REGION::FromSize(20, 2, 40, 7), UI_REGION::FromSize(10, 0, 60, 12),
+       UI_REGION::FromSize(60, 2, 20, 10)},
+      {80, 25, UI_REGION::FromSize(20, 9, 40, 7), UI_REGION::FromSize(10, 0, 60, 25),
+       UI_REGION::FromSize(60, 15, 20, 10)},
   };
   for (const Case& c : cases) {
     resize(c.width, c.height);

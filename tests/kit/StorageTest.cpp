@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "KitFixture.h"
@@ -24,7 +24,9 @@ EVENT_TYPE otherRow(UI_WINDOW_OBJECT*, UI_EVENT&, EVENT_TYPE ccode) { return cco
 constexpr ZIL_OBJECTID ID_FIELD_STRING = 3504;
 class FieldString : public UIW_STRING {
  public:
-  FieldString(std::uint16_t field) : UIW_STRING(0, 0, 10, "", -1), fieldNo(field) { searchID = ID_FIELD_STRING; }
+  FieldString(std::uint16_t field) : UIW_STRING(0, 0, 10, "", -1), fieldNo(field) {
+    searchID = ID_FIELD_STRING;
+  }
   FieldString(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
               const UI_ITEM* objectTable, const UI_ITEM* userTable)
       : UIW_STRING(0, 0, 0, nullptr, -1, 0, WOF_BORDER | WOF_AUTO_CLEAR) {
@@ -33,13 +35,13 @@ class FieldString : public UIW_STRING {
     UIW_STRING::Information(INFO_INITIALIZE_CLASS, nullptr);
     searchID = ID_FIELD_STRING;
   }
-  void Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-            const UI_ITEM* userTable) override {
+  void Load(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+            const UI_ITEM* objectTable, const UI_ITEM* userTable) override {
     UIW_STRING::Load(name, file, object, objectTable, userTable);
     object->Load(&fieldNo);
   }
-  void Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object, const UI_ITEM* objectTable,
-             const UI_ITEM* userTable) override {
+  void Store(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
+             const UI_ITEM* objectTable, const UI_ITEM* userTable) override {
     UIW_STRING::Store(name, file, object, objectTable, userTable);
     object->Store(fieldNo);
   }
@@ -118,8 +120,10 @@ class Environment {
   }
   ~Environment() {
     fs::current_path(cwd_);
-    if (hadZinc_) setenv("ZINC_PATH", zinc_.c_str(), 1);
-    else unsetenv("ZINC_PATH");
+    if (hadZinc_)
+      setenv("ZINC_PATH", zinc_.c_str(), 1);
+    else
+      unsetenv("ZINC_PATH");
     setenv("PATH", path_.c_str(), 1);
   }
 
@@ -261,7 +265,9 @@ TEST_F(StorageTest, DamagedFilesGiveNothingAndNeverReadPastTheirEnd) {
   }
   // A stored object whose own data is cut short still loads what it can.
   UI_STORAGE_OBJECT object = storeWindow(original.get(), &storage);
-  std::vector<std::uint8_t> half(object.bytes().begin(), object.bytes().begin() + static_cast<long>(object.bytes().size() / 2));
+  std::vector<std::uint8_t> half(
+      object.bytes().begin(),
+      object.bytes().begin() + static_cast<long>(object.bytes().size() / 2));
   UI_STORAGE partial;
   partial.Put("HALF", UI_STORAGE_OBJECT(half));
   std::unique_ptr<UI_WINDOW_OBJECT> loaded(UI_WINDOW_OBJECT::New("HALF", &partial));
@@ -354,7 +360,8 @@ TEST_F(StorageTest, ResourceFileFoundAlongZincPathGivesItsWindow) {
   setenv("ZINC_PATH", TOV_RESOURCE_DIR, 1);
   UIW_WINDOW window("p_tov.dat~TEST_WINDOW");
   EXPECT_EQ(window.title, "Kit test window");
-  for (const char* name : {"NAME_STRING", "POST_BUTTON", "EXIT_BUTTON", "TEST_VT_LIST", "TEST_TABLE", "RECORD_OBJECT", "STATUS_STRING"})
+  for (const char* name : {"NAME_STRING", "POST_BUTTON", "EXIT_BUTTON", "TEST_VT_LIST",
+                           "TEST_TABLE", "RECORD_OBJECT", "STATUS_STRING"})
     EXPECT_NE(window.Information(INFO_FIND_STRING_ID, const_cast<char*>(name)), nullptr) << name;
   auto* post = findChild<UIW_BUTTON>(&window, "POST_BUTTON");
   ASSERT_NE(post, nullptr);
@@ -385,7 +392,8 @@ TEST_F(StorageTest, WindowsNestedBeyondReasonStopLoading) {
   ASSERT_NE(loaded, nullptr);
   int levels = 0;
   for (auto* window = dynamic_cast<UIW_WINDOW*>(loaded.get()); window;
-       window = window->children.empty() ? nullptr : dynamic_cast<UIW_WINDOW*>(window->children.front()))
+       window = window->children.empty() ? nullptr
+                                         : dynamic_cast<UIW_WINDOW*>(window->children.front()))
     ++levels;
   EXPECT_LT(levels, 100);
   EXPECT_GT(levels, 3);
@@ -395,12 +403,14 @@ namespace {
 
 std::vector<std::uint8_t> readBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
 }
 
 void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // A storage file of one small window, small enough to damage at every byte.
@@ -422,9 +432,11 @@ TEST(StorageChecksumTest, HeaderCarriesMagicVersionLengthAndChecksum) {
   ASSERT_GT(image.size(), 16u);
   EXPECT_EQ(std::string(image.begin(), image.begin() + 6), "TOVKIT");
   EXPECT_EQ(image[6] | image[7] << 8, UI_STORAGE::STORAGE_VERSION);
-  std::uint32_t length = image[8] | image[9] << 8 | image[10] << 16 | static_cast<std::uint32_t>(image[11]) << 24;
+  std::uint32_t length =
+      image[8] | image[9] << 8 | image[10] << 16 | static_cast<std::uint32_t>(image[11]) << 24;
   EXPECT_EQ(length, image.size() - 16);
-  std::uint32_t stored = image[12] | image[13] << 8 | image[14] << 16 | static_cast<std::uint32_t>(image[15]) << 24;
+  std::uint32_t stored =
+      image[12] | image[13] << 8 | image[14] << 16 | static_cast<std::uint32_t>(image[15]) << 24;
   EXPECT_EQ(stored, kitCrc32::crc32(std::span(image).subspan(16)));
   UI_STORAGE storage;
   EXPECT_TRUE(storage.Parse(image));
@@ -447,7 +459,8 @@ TEST(StorageChecksumTest, EveryChangedByteAndEveryCutIsRefused) {
   }
   for (std::size_t length = 0; length < image.size(); ++length) {
     UI_STORAGE storage;
-    EXPECT_FALSE(storage.Parse(std::vector<std::uint8_t>(image.begin(), image.begin() + static_cast<long>(length))))
+    EXPECT_FALSE(storage.Parse(
+        std::vector<std::uint8_t>(image.begin(), image.begin() + static_cast<long>(length))))
         << length;
   }
   std::vector<std::uint8_t> extended = image;
@@ -464,7 +477,12 @@ TEST(StorageChecksumTest, RefusalsSayWhy) {
   };
   const std::vector<Case> cases = {
       {"empty", [](auto& bytes) { bytes.clear(); }, "not a storage file"},
-      {"old format", [](auto& bytes) { bytes[6] = '0'; bytes[7] = '1'; }, "version 12592, not 2"},
+      {"old format",
+       [](auto& bytes) {
+         bytes[6] = '0';
+         bytes[7] = '1';
+       },
+       "version 12592, not 2"},
       {"cut", [](auto& bytes) { bytes.pop_back(); }, "length does not match"},
       {"body byte", [](auto& bytes) { bytes[20] ^= 4; }, "checksum does not match"},
   };
@@ -519,10 +537,14 @@ TEST(StorageChecksumTest, RefusedFileIsPassedOverForTheNextPlaceOnTheSearchPath)
   EXPECT_FALSE(none.IsValid());
   EXPECT_TRUE(none.Path().empty());
   std::string report = none.SearchReport();
-  EXPECT_NE(report.find(fs::current_path().string() + " (KIT.DAT refused: it is not a storage file"), std::string::npos)
+  EXPECT_NE(
+      report.find(fs::current_path().string() + " (KIT.DAT refused: it is not a storage file"),
+      std::string::npos)
       << report;
   EXPECT_NE(report.find(zinc.path.string()), std::string::npos) << report;
-  EXPECT_NE(report.find(fs::read_symlink("/proc/self/exe").parent_path().string()), std::string::npos) << report;
+  EXPECT_NE(report.find(fs::read_symlink("/proc/self/exe").parent_path().string()),
+            std::string::npos)
+      << report;
   EXPECT_EQ(UI_WINDOW_OBJECT::New("kit.dat~SMALL"), nullptr);
 }
 

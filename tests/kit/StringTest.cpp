@@ -21,7 +21,12 @@ class StringTest : public KitFixture {
 };
 
 TEST_F(StringTest, DataSetCutsToTheMaximumLength) {
-  struct Case { const char* text; int maxLength; const char* expected; int newMax; } cases[] = {
+  struct Case {
+    const char* text;
+    int maxLength;
+    const char* expected;
+    int newMax;
+  } cases[] = {
       {"short", -1, "short", 12},
       {"exactly12chr", -1, "exactly12chr", 12},
       {"thirteen char", -1, "thirteen cha", 12},

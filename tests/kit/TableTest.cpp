@@ -12,7 +12,10 @@ namespace {
 struct RowLog {
   std::vector<int> drawn;
   std::vector<std::pair<EVENT_TYPE, int>> moves;  // EVENT_CURRENT / NON_CURRENT / SELECT
-  void clear() { drawn.clear(); moves.clear(); }
+  void clear() {
+    drawn.clear();
+    moves.clear();
+  }
 };
 RowLog rowLog;
 
@@ -20,7 +23,8 @@ EVENT_TYPE rowFunction(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE cco
   if (ccode == EVENT_ROW_DATA) {
     rowLog.drawn.push_back(event.rawCode);
     std::string text = "Row " + std::to_string(event.rawCode + 1);
-    auto* field = static_cast<UI_WINDOW_OBJECT*>(object->Information(INFO_FIND_STRING_ID, const_cast<char*>("RECORD_OBJECT")));
+    auto* field = static_cast<UI_WINDOW_OBJECT*>(
+        object->Information(INFO_FIND_STRING_ID, const_cast<char*>("RECORD_OBJECT")));
     if (field) field->Information(INFO_SET_TEXT, const_cast<char*>(text.c_str()));
   } else {
     rowLog.moves.emplace_back(ccode, event.rawCode);
@@ -95,10 +99,10 @@ TEST_F(TableTest, ReportsTheCurrentRowAsItMoves) {
   windows()->Event(key(KEY_HOME_KEY));  // already there: nothing to report
   int page = visible();
   std::vector<std::pair<EVENT_TYPE, int>> expected{
-      {EVENT_NON_CURRENT, 0}, {EVENT_CURRENT, 1},
-      {EVENT_NON_CURRENT, 1}, {EVENT_CURRENT, 1 + page},
+      {EVENT_NON_CURRENT, 0},        {EVENT_CURRENT, 1},
+      {EVENT_NON_CURRENT, 1},        {EVENT_CURRENT, 1 + page},
       {EVENT_NON_CURRENT, 1 + page}, {EVENT_CURRENT, page},
-      {EVENT_NON_CURRENT, page}, {EVENT_CURRENT, 0},
+      {EVENT_NON_CURRENT, page},     {EVENT_CURRENT, 0},
   };
   EXPECT_EQ(rowLog.moves, expected);
   EXPECT_TRUE(rowLog.drawn.empty());  // nothing is drawn until the queue runs empty
@@ -155,7 +159,7 @@ TEST_F(TableTest, WheelAndClicksMoveAndSelect) {
 TEST_F(TableTest, ScrollBarClicksScroll) {
   build(100);
   UI_REGION bar = table->rowRegion;
-  int x = bar.right + 1;  // the vertical bar stands right of the rows
+  int x = bar.right + 1;                   // the vertical bar stands right of the rows
   windows()->Event(mouse(x, bar.bottom));  // its down arrow
   EXPECT_EQ(table->CurrentRow(), 1);
   windows()->Event(mouse(x, bar.bottom - 1));  // the track below the thumb: a page
@@ -188,7 +192,8 @@ TEST_F(TableTest, DataSetChangesTheRowCountAndStartsAtTheTop) {
 TEST_F(TableTest, RowTemplateChangesDrawNothingByThemselves) {
   build(10);
   long long redraws = windows()->redraws;
-  auto* field = static_cast<UIW_STRING*>(table->Information(INFO_FIND_STRING_ID, const_cast<char*>("RECORD_OBJECT")));
+  auto* field = static_cast<UIW_STRING*>(
+      table->Information(INFO_FIND_STRING_ID, const_cast<char*>("RECORD_OBJECT")));
   ASSERT_NE(field, nullptr);
   field->DataSet("template text");
   refresh();
@@ -262,7 +267,9 @@ TEST_F(TableTest, AWindowInFrontIsDrawnWithoutDrawingTheOnesBehind) {
 // The mouse on the rows and on the vertical bar, with a clock that the test moves.
 class TableMouseTest : public TableTest {
  protected:
-  void SetUp() override { UI_CLOCK::Source([this] { return now; }); }
+  void SetUp() override {
+    UI_CLOCK::Source([this] { return now; });
+  }
   void TearDown() override { UI_CLOCK::Source(nullptr); }
   // The screen line of a row shown (the rows start under the header).
   int lineOf(int row) const { return table->rowRegion.top + row - table->FirstRow(); }
@@ -276,7 +283,10 @@ class TableMouseTest : public TableTest {
 };
 
 TEST_F(TableMouseTest, ClickMakesARowCurrentAndADoubleClickSelectsIt) {
-  struct Press { std::int64_t after; int row; };
+  struct Press {
+    std::int64_t after;
+    int row;
+  };
   struct Case {
     const char* what;
     std::vector<Press> presses;
@@ -324,25 +334,41 @@ TEST_F(TableMouseTest, DoubleClickFromTheDisplayIsTimedAsItArrives) {
 TEST_F(TableMouseTest, ThumbDragAndTrackClicksScrollTheView) {
   // 1000 rows, 16 shown: the bar's arrows stand on the first and last rows' lines, its
   // track of 14 cells between them; the thumb's 14 places cover first rows 0 to 984.
-  struct Step { InputEvent::MouseAction action; int line; int first; int current; };
-  struct Case { const char* what; std::vector<Step> steps; };
+  struct Step {
+    InputEvent::MouseAction action;
+    int line;
+    int first;
+    int current;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
   std::vector<Case> cases = {
-      {"a click on the track below the thumb pages on",
-       {{InputEvent::PRESS, 10, 16, 16}}},
+      {"a click on the track below the thumb pages on", {{InputEvent::PRESS, 10, 16, 16}}},
       {"a click on the track above the thumb pages back",
-       {{InputEvent::PRESS, 3, 0, 0}, {InputEvent::MOVE, 10, 530, 530},
-        {InputEvent::RELEASE, 10, 530, 530}, {InputEvent::PRESS, 4, 514, 514}}},
+       {{InputEvent::PRESS, 3, 0, 0},
+        {InputEvent::MOVE, 10, 530, 530},
+        {InputEvent::RELEASE, 10, 530, 530},
+        {InputEvent::PRESS, 4, 514, 514}}},
       {"the arrows move the view by a row",
-       {{InputEvent::PRESS, 17, 1, 1}, {InputEvent::PRESS, 17, 2, 2}, {InputEvent::PRESS, 2, 1, 1}}},
+       {{InputEvent::PRESS, 17, 1, 1},
+        {InputEvent::PRESS, 17, 2, 2},
+        {InputEvent::PRESS, 2, 1, 1}}},
       {"the thumb dragged to the end and back",
-       {{InputEvent::PRESS, 3, 0, 0}, {InputEvent::MOVE, 16, 984, 984},
-        {InputEvent::MOVE, 10, 530, 530}, {InputEvent::MOVE, 3, 0, 0}}},
+       {{InputEvent::PRESS, 3, 0, 0},
+        {InputEvent::MOVE, 16, 984, 984},
+        {InputEvent::MOVE, 10, 530, 530},
+        {InputEvent::MOVE, 3, 0, 0}}},
       {"the pointer past the bar's ends keeps the thumb at the end",
-       {{InputEvent::PRESS, 3, 0, 0}, {InputEvent::MOVE, 40, 984, 984},
+       {{InputEvent::PRESS, 3, 0, 0},
+        {InputEvent::MOVE, 40, 984, 984},
         {InputEvent::MOVE, -5, 0, 0}}},
       {"after the release, moves do nothing",
-       {{InputEvent::PRESS, 3, 0, 0}, {InputEvent::MOVE, 10, 530, 530},
-        {InputEvent::RELEASE, 10, 530, 530}, {InputEvent::MOVE, 16, 530, 530}}},
+       {{InputEvent::PRESS, 3, 0, 0},
+        {InputEvent::MOVE, 10, 530, 530},
+        {InputEvent::RELEASE, 10, 530, 530},
+        {InputEvent::MOVE, 16, 530, 530}}},
   };
   for (const Case& c : cases) {
     build(1000);
@@ -365,7 +391,10 @@ TEST_F(TableMouseTest, ThumbDragAndTrackClicksScrollTheView) {
 TEST_F(TableMouseTest, TheThumbIsDrawnWhereTheViewStands) {
   build(1000);
   int x = table->rowRegion.right + 1;
-  struct Case { int first; int thumbLine; } cases[] = {{0, 3}, {984, 16}, {530, 10}, {492, 9}};
+  struct Case {
+    int first;
+    int thumbLine;
+  } cases[] = {{0, 3}, {984, 16}, {530, 10}, {492, 9}};
   for (const Case& c : cases) {
     table->SetCurrentRow(c.first);
     table->SetCurrentRow(c.first + 15);
@@ -449,7 +478,8 @@ TEST_F(TableSidewaysTest, WideRowsScrollByKeysAndByTheBarWithTheHeaderInStep) {
       {"two pages stop at the end", {mouse(20, 12), mouse(39, 12)}, 60},
       {"the thumb dragged to the end", {mouse(2, 12), mouse(39, 12, InputEvent::MOVE)}, 60},
       {"the thumb dragged half way",
-       {mouse(2, 12), mouse(20, 12, InputEvent::MOVE), mouse(20, 12, InputEvent::RELEASE)}, 30},
+       {mouse(2, 12), mouse(20, 12, InputEvent::MOVE), mouse(20, 12, InputEvent::RELEASE)},
+       30},
   };
   for (const Case& c : cases) {
     build(100);
@@ -479,9 +509,13 @@ TEST_F(TableSidewaysTest, WideRowsScrollByKeysAndByTheBarWithTheHeaderInStep) {
 
 TEST_F(TableSidewaysTest, RowsThatFitLeaveTheBarAsItIs) {
   build(30);
-  std::vector<UI_EVENT> input = {key(KEY_RIGHT_ARROW), mouse(40, 12), mouse(20, 12),
-                                 mouse(2, 12), mouse(30, 12, InputEvent::MOVE),
-                                 mouse(30, 12, InputEvent::RELEASE), key(KEY_LEFT_ARROW)};
+  std::vector<UI_EVENT> input = {key(KEY_RIGHT_ARROW),
+                                 mouse(40, 12),
+                                 mouse(20, 12),
+                                 mouse(2, 12),
+                                 mouse(30, 12, InputEvent::MOVE),
+                                 mouse(30, 12, InputEvent::RELEASE),
+                                 key(KEY_LEFT_ARROW)};
   for (const UI_EVENT& event : input) {
     windows()->Event(event);
     refresh();

@@ -78,9 +78,12 @@ struct Case {
 std::string printable(const std::string& bytes) {
   std::string out;
   for (unsigned char c : bytes) {
-    if (c == 0x1b) out += "ESC";
-    else if (c < 0x20 || c >= 0x7F) out += "\\x" + std::to_string(c);
-    else out += static_cast<char>(c);
+    if (c == 0x1b)
+      out += "ESC";
+    else if (c < 0x20 || c >= 0x7F)
+      out += "\\x" + std::to_string(c);
+    else
+      out += static_cast<char>(c);
   }
   return out;
 }
@@ -88,16 +91,29 @@ std::string printable(const std::string& bytes) {
 const std::vector<Case>& cases() {
   static const std::vector<Case> table = {
       {"printable ASCII", "aZ 9~", {key('a'), key('Z'), key(' '), key('9'), key('~')}},
-      {"UTF-8 letters in the code page", "\xC3\xA9\xC3\xBC\xC3\x9F\xE2\x94\x80",
+      {"UTF-8 letters in the code page",
+       "\xC3\xA9\xC3\xBC\xC3\x9F\xE2\x94\x80",
        {key(0x82), key(0x81), key(0xE1), key(0xC4)}},
-      {"UTF-8 outside the code page is dropped", "\xE2\x82\xAC" "a\xF0\x9F\x98\x80",
+      {"UTF-8 outside the code page is dropped",
+       "\xE2\x82\xAC"
+       "a\xF0\x9F\x98\x80",
        {key('a')}},
-      {"broken UTF-8 is dropped, the next byte kept", "\xC3" "a\x80\xFF" "b", {key('a'), key('b')}},
-      {"overlong UTF-8 is dropped", "\xE0\x81\x81" "c", {key('c')}},
+      {"broken UTF-8 is dropped, the next byte kept",
+       "\xC3"
+       "a\x80\xFF"
+       "b",
+       {key('a'), key('b')}},
+      {"overlong UTF-8 is dropped",
+       "\xE0\x81\x81"
+       "c",
+       {key('c')}},
       {"Tab, CR and LF", "\t\r\n", {key(KEY_TAB), key(KEY_ENTER), key(KEY_ENTER)}},
       {"both backspaces", "\x08\x7F", {key(KEY_BACKSPACE), key(KEY_BACKSPACE)}},
       {"Ctrl+letter", "\x01\x1A", {key(1, MOD_CTRL), key(26, MOD_CTRL)}},
-      {"Ctrl-C interrupts", "a\x03" "b", {key('a'), interrupt(), key('b')}},
+      {"Ctrl-C interrupts",
+       "a\x03"
+       "b",
+       {key('a'), interrupt(), key('b')}},
       {"lone Esc", "\x1b", {key(KEY_ESCAPE)}},
       {"Esc Esc", "\x1b\x1b", {key(KEY_ESCAPE), key(KEY_ESCAPE)}},
       {"Esc before a sequence", "\x1b\x1b[A", {key(KEY_ESCAPE), key(KEY_UP_ARROW)}},
@@ -105,43 +121,60 @@ const std::vector<Case>& cases() {
       {"Alt+UTF-8 letter", "\x1b\xC3\xA9", {key(0x82, MOD_ALT)}},
       {"Alt+[ after silence", "\x1b[", {key('[', MOD_ALT)}},
       {"Shift-Tab", "\x1b[Z", {key(KEY_BACKTAB, MOD_SHIFT)}},
-      {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D",
+      {"arrows",
+       "\x1b[A\x1b[B\x1b[C\x1b[D",
        {key(KEY_UP_ARROW), key(KEY_DOWN_ARROW), key(KEY_RIGHT_ARROW), key(KEY_LEFT_ARROW)}},
       {"arrows in application mode", "\x1bOA\x1bOD", {key(KEY_UP_ARROW), key(KEY_LEFT_ARROW)}},
       {"Home and End, every form",
        "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
-       {key(KEY_HOME_KEY), key(KEY_END_KEY), key(KEY_HOME_KEY), key(KEY_END_KEY),
-        key(KEY_HOME_KEY), key(KEY_END_KEY), key(KEY_HOME_KEY), key(KEY_END_KEY)}},
-      {"PgUp, PgDn, Insert, Delete", "\x1b[5~\x1b[6~\x1b[2~\x1b[3~",
+       {key(KEY_HOME_KEY), key(KEY_END_KEY), key(KEY_HOME_KEY), key(KEY_END_KEY), key(KEY_HOME_KEY),
+        key(KEY_END_KEY), key(KEY_HOME_KEY), key(KEY_END_KEY)}},
+      {"PgUp, PgDn, Insert, Delete",
+       "\x1b[5~\x1b[6~\x1b[2~\x1b[3~",
        {key(KEY_PAGE_UP), key(KEY_PAGE_DOWN), key(KEY_INSERT), key(KEY_DELETE_KEY)}},
-      {"F1-F4 as SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS",
+      {"F1-F4 as SS3",
+       "\x1bOP\x1bOQ\x1bOR\x1bOS",
        {key(KEY_F1), key(KEY_F1 + 1), key(KEY_F1 + 2), key(KEY_F1 + 3)}},
-      {"F1-F5 as CSI 11~-15~", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+      {"F1-F5 as CSI 11~-15~",
+       "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
        {key(KEY_F1), key(KEY_F1 + 1), key(KEY_F1 + 2), key(KEY_F1 + 3), key(KEY_F1 + 4)}},
-      {"F6-F12", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+      {"F6-F12",
+       "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
        {key(KEY_F1 + 5), key(KEY_F1 + 6), key(KEY_F1 + 7), key(KEY_F1 + 8), key(KEY_F1 + 9),
         key(KEY_F1 + 10), key(KEY_F1 + 11)}},
       {"Linux console F1 and F5", "\x1b[[A\x1b[[E", {key(KEY_F1), key(KEY_F1 + 4)}},
-      {"modifiers in CSI parameters", "\x1b[1;5A\x1b[1;3B\x1b[1;2C\x1b[1;6D\x1b[5;5~\x1b[1;2P",
-       {key(KEY_UP_ARROW, MOD_CTRL), key(KEY_DOWN_ARROW, MOD_ALT),
-        key(KEY_RIGHT_ARROW, MOD_SHIFT), key(KEY_LEFT_ARROW, MOD_SHIFT | MOD_CTRL),
-        key(KEY_PAGE_UP, MOD_CTRL), key(KEY_F1, MOD_SHIFT)}},
-      {"unknown sequences are dropped whole", "\x1b[99~\x1b[?1;2c\x1b[200;5X" "a", {key('a')}},
+      {"modifiers in CSI parameters",
+       "\x1b[1;5A\x1b[1;3B\x1b[1;2C\x1b[1;6D\x1b[5;5~\x1b[1;2P",
+       {key(KEY_UP_ARROW, MOD_CTRL), key(KEY_DOWN_ARROW, MOD_ALT), key(KEY_RIGHT_ARROW, MOD_SHIFT),
+        key(KEY_LEFT_ARROW, MOD_SHIFT | MOD_CTRL), key(KEY_PAGE_UP, MOD_CTRL),
+        key(KEY_F1, MOD_SHIFT)}},
+      {"unknown sequences are dropped whole",
+       "\x1b[99~\x1b[?1;2c\x1b[200;5X"
+       "a",
+       {key('a')}},
       {"a control byte breaks a sequence and is read", "\x1b[1\t", {key(KEY_TAB)}},
-      {"SGR mouse press and release", "\x1b[<0;10;5M\x1b[<0;10;5m",
+      {"SGR mouse press and release",
+       "\x1b[<0;10;5M\x1b[<0;10;5m",
        {mouse(InputEvent::PRESS, 1, 9, 4), mouse(InputEvent::RELEASE, 1, 9, 4)}},
-      {"SGR middle and right buttons", "\x1b[<1;1;1M\x1b[<2;100;30M",
+      {"SGR middle and right buttons",
+       "\x1b[<1;1;1M\x1b[<2;100;30M",
        {mouse(InputEvent::PRESS, 2, 0, 0), mouse(InputEvent::PRESS, 3, 99, 29)}},
-      {"SGR wheel", "\x1b[<64;3;4M\x1b[<65;3;4M",
+      {"SGR wheel",
+       "\x1b[<64;3;4M\x1b[<65;3;4M",
        {mouse(InputEvent::WHEEL_UP, 0, 2, 3), mouse(InputEvent::WHEEL_DOWN, 0, 2, 3)}},
-      {"SGR motion with and without a button", "\x1b[<32;7;8M\x1b[<35;7;9M",
+      {"SGR motion with and without a button",
+       "\x1b[<32;7;8M\x1b[<35;7;9M",
        {mouse(InputEvent::MOVE, 1, 6, 7), mouse(InputEvent::MOVE, 0, 6, 8)}},
-      {"SGR with modifiers", "\x1b[<16;2;2M\x1b[<4;2;2M",
+      {"SGR with modifiers",
+       "\x1b[<16;2;2M\x1b[<4;2;2M",
        {mouse(InputEvent::PRESS, 1, 1, 1, MOD_CTRL), mouse(InputEvent::PRESS, 1, 1, 1, MOD_SHIFT)}},
-      {"SGR with coordinate 0 or missing fields is dropped", "\x1b[<0;0;5M\x1b[<0;5M" "z",
+      {"SGR with coordinate 0 or missing fields is dropped",
+       "\x1b[<0;0;5M\x1b[<0;5M"
+       "z",
        {key('z')}},
       {"large SGR coordinates", "\x1b[<0;300;200M", {mouse(InputEvent::PRESS, 1, 299, 199)}},
-      {"X10 mouse press and release", "\x1b[M \x2a\x25\x1b[M#\x2a\x25",
+      {"X10 mouse press and release",
+       "\x1b[M \x2a\x25\x1b[M#\x2a\x25",
        {mouse(InputEvent::PRESS, 1, 9, 4), mouse(InputEvent::RELEASE, 0, 9, 4)}},
       {"keypad in application mode", "\x1bOM\x1bOp\x1bOy", {key(KEY_ENTER), key('0'), key('9')}},
   };
@@ -216,7 +249,9 @@ TEST(TerminalInputTest, EndlessSequenceDoesNotHoldTheKeyboard) {
 }
 
 TEST(TerminalInputTest, Latin1TerminalBytes) {
-  EXPECT_EQ(describe(parse("\xE9\xFC" "a", false)),
+  EXPECT_EQ(describe(parse("\xE9\xFC"
+                           "a",
+                           false)),
             describe(std::vector<InputEvent>{key(0x82), key(0x81), key('a')}));
   EXPECT_EQ(describe(parse("\xC0", false)), describe(std::vector<InputEvent>{}));
 }

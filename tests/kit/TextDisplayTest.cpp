@@ -254,8 +254,8 @@ bool reverseAt(const std::string& out, size_t position) {
     size_t start = 0;
     while (start <= parameters.size() && !parameters.empty()) {
       size_t semicolon = parameters.find(';', start);
-      std::string p = parameters.substr(start, semicolon == std::string::npos ? std::string::npos
-                                                                             : semicolon - start);
+      std::string p = parameters.substr(
+          start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
       if (p.empty() || p == "0" || p == "27") reverse = false;
       if (p == "7") reverse = true;
       if (semicolon == std::string::npos) break;
@@ -427,7 +427,12 @@ struct WayOut {
 
 TEST(TextDisplayRestoreTest, EveryWayOutRestoresTheTerminal) {
   const WayOut ways[] = {
-      {"destructor", [](TextDisplay* d) { delete d; _exit(0); }, false, 0},
+      {"destructor",
+       [](TextDisplay* d) {
+         delete d;
+         _exit(0);
+       },
+       false, 0},
       {"exit()", [](TextDisplay*) { std::exit(3); }, false, 3},
       {"exception out of main", [](TextDisplay*) { throw std::runtime_error("uncaught"); }, true,
        SIGABRT},

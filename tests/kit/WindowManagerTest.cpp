@@ -83,12 +83,13 @@ TEST_F(WindowManagerTest, ClosingTheMainWindowOpensTheExitWindowInstead) {
   windows()->mainWindow = main;
   windows()->exitFunction = openAnotherWindow;
   EXPECT_EQ(windows()->Event(UI_EVENT(EVENT_CLOSE)), EVENT_CONTINUE);
-  EXPECT_EQ(windows()->Event(UI_EVENT(EVENT_CLOSE)), EVENT_CLOSE);  // the exit window
+  EXPECT_EQ(windows()->Event(UI_EVENT(EVENT_CLOSE)), EVENT_CLOSE);     // the exit window
   EXPECT_EQ(windows()->Event(UI_EVENT(EVENT_CLOSE)), EVENT_CONTINUE);  // a further one
   EXPECT_EQ(exitCalls, 2);
   EXPECT_FALSE(deleted);
   EXPECT_EQ(windows()->windows.size(), 2u);
-  EXPECT_STREQ(static_cast<const char*>(windows()->First()->Information(INFO_GET_TEXT, nullptr)), "Exit?");
+  EXPECT_STREQ(static_cast<const char*>(windows()->First()->Information(INFO_GET_TEXT, nullptr)),
+               "Exit?");
 }
 
 TEST_F(WindowManagerTest, LoopGoesOnUntilTheExitFunctionAnswersExit) {
@@ -122,7 +123,8 @@ TEST_F(WindowManagerTest, ClosingTheDesktopWindowIsAnExitRequest) {
   EXPECT_EQ(run(), EVENT_EXIT);  // the script's end
   EXPECT_EQ(exitCalls, 2);
   EXPECT_EQ(windows()->windows.size(), 4u);
-  EXPECT_STREQ(static_cast<const char*>(windows()->First()->Information(INFO_GET_TEXT, nullptr)), "Exit?");
+  EXPECT_STREQ(static_cast<const char*>(windows()->First()->Information(INFO_GET_TEXT, nullptr)),
+               "Exit?");
 
   windows()->exitFunction = nullptr;
   display->push(close);
@@ -183,7 +185,10 @@ TEST_F(WindowManagerTest, ProgramEventsGoToTheFrontWindow) {
   struct Taker : UIW_WINDOW {
     Taker() : UIW_WINDOW(0, 0, 10, 5) {}
     EVENT_TYPE Event(const UI_EVENT& event) override {
-      if (event.type == 10001) { ++taken; return event.type; }
+      if (event.type == 10001) {
+        ++taken;
+        return event.type;
+      }
       return UIW_WINDOW::Event(event);
     }
     int taken = 0;

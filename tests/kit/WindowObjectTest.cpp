@@ -38,12 +38,21 @@ class WindowObjectTest : public KitFixture {
 
 TEST_F(WindowObjectTest, FindStringIdAtAnyDepthAndInAnyCase) {
   std::unique_ptr<UIW_WINDOW> window(build());
-  struct Case { const char* name; bool found; } cases[] = {
-      {"NAME_STRING", true}, {"name_string", true}, {"First_Button", true},
-      {"RECORD_OBJECT", true}, {"A_LIST", true}, {"MISSING", false}, {"", false},
+  struct Case {
+    const char* name;
+    bool found;
+  } cases[] = {
+      {"NAME_STRING", true},
+      {"name_string", true},
+      {"First_Button", true},
+      {"RECORD_OBJECT", true},
+      {"A_LIST", true},
+      {"MISSING", false},
+      {"", false},
   };
   for (const Case& c : cases) {
-    auto* found = static_cast<UI_WINDOW_OBJECT*>(window->Information(INFO_FIND_STRING_ID, const_cast<char*>(c.name)));
+    auto* found = static_cast<UI_WINDOW_OBJECT*>(
+        window->Information(INFO_FIND_STRING_ID, const_cast<char*>(c.name)));
     EXPECT_EQ(found != nullptr, c.found) << c.name;
     if (found) {
       EXPECT_EQ(strcasecmp(found->stringID.c_str(), c.name), 0) << c.name;
@@ -178,7 +187,8 @@ TEST_F(WindowObjectTest, ListDestroyDeletesItsItemsAndScrollsToKeepTheCurrentInV
 TEST_F(WindowObjectTest, MissingResourceGivesAnEmptyWindowOrNull) {
   UIW_WINDOW window("no_such_file.dat~TOV_CONTROL");
   EXPECT_TRUE(window.children.empty());
-  EXPECT_EQ(window.Information(INFO_FIND_STRING_ID, const_cast<char*>("COPYRIGHT_STRING")), nullptr);
+  EXPECT_EQ(window.Information(INFO_FIND_STRING_ID, const_cast<char*>("COPYRIGHT_STRING")),
+            nullptr);
   EXPECT_EQ(UI_WINDOW_OBJECT::New("no_such_file.dat~TOV_ABOUT"), nullptr);
   EXPECT_EQ(UI_WINDOW_OBJECT::New(nullptr), nullptr);
 }
@@ -232,7 +242,7 @@ TEST_F(WindowObjectTest, CellsCarryTheLogicalFontOfTheObjectThatDrewThem) {
   const CellGrid& grid = display->grid;
   EXPECT_EQ(grid.at(fixed->trueRegion.left, fixed->trueRegion.top).font, FNT_FIXED_FONT);
   EXPECT_EQ(grid.at(dialog->trueRegion.left, dialog->trueRegion.top).font, FNT_DIALOG_FONT);
-  EXPECT_EQ(grid.at(0, 0).font, FNT_DIALOG_FONT);  // the window's frame
+  EXPECT_EQ(grid.at(0, 0).font, FNT_DIALOG_FONT);    // the window's frame
   EXPECT_EQ(grid.at(79, 24).font, FNT_SYSTEM_FONT);  // the desktop
 
   fixed->Font(FNT_SMALL_FONT);

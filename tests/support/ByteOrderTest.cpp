@@ -33,8 +33,7 @@ TEST_P(ByteOrderRoundTrip, AppendedBytesReadBackAndStopAtTheirWidth) {
   std::vector<std::uint8_t> out;
   appendLe(out, GetParam().value, GetParam().count);
   ASSERT_EQ(out.size(), GetParam().count);
-  const std::uint64_t mask =
-      GetParam().count == 8 ? ~0ull : (1ull << (8 * GetParam().count)) - 1;
+  const std::uint64_t mask = GetParam().count == 8 ? ~0ull : (1ull << (8 * GetParam().count)) - 1;
   EXPECT_EQ(getLe(out.data(), out.size()), GetParam().value & mask);
 }
 

@@ -186,9 +186,7 @@ TEST(FileDescriptorTest, OwnershipMovesAndTheOwnerClosesOnce) {
   assigned = std::move(pipe.writeEnd);
   EXPECT_FALSE(isOpenDescriptor(descriptor));
   EXPECT_TRUE(isOpenDescriptor(writeDescriptor));
-  {
-    FileDescriptor scoped(std::move(assigned));
-  }
+  { FileDescriptor scoped(std::move(assigned)); }
   EXPECT_FALSE(isOpenDescriptor(writeDescriptor));
   EXPECT_TRUE(assigned.close());
 }

@@ -14,137 +14,135 @@
 namespace {
 
 class PathLookupTest : public testing::Test {
-protected:
-    void SetUp() override {
-        writeFile(dir / "net.tov", "packet");
-        std::filesystem::create_directory(dir / "tov.ctl");
-        writeFile(dir / "tov.ctl/_system.dbf", "table");
-    }
-    ScratchDirectory dir;
+ protected:
+  void SetUp() override {
+    writeFile(dir / "net.tov", "packet");
+    std::filesystem::create_directory(dir / "tov.ctl");
+    writeFile(dir / "tov.ctl/_system.dbf", "table");
+  }
+  ScratchDirectory dir;
 };
 
 }  // namespace
 
 TEST_F(PathLookupTest, FindsExistingNamesWithoutRegardToCase) {
-    EXPECT_EQ(resolvePath(dir / "NET.TOV"), dir / "net.tov");
-    EXPECT_EQ(resolvePath(dir / "TOV.CTL/_SYSTEM.DBF"), dir / "tov.ctl/_system.dbf");
-    EXPECT_EQ(resolvePath(dir / "Tov.Ctl"), dir / "tov.ctl");
+  EXPECT_EQ(resolvePath(dir / "NET.TOV"), dir / "net.tov");
+  EXPECT_EQ(resolvePath(dir / "TOV.CTL/_SYSTEM.DBF"), dir / "tov.ctl/_system.dbf");
+  EXPECT_EQ(resolvePath(dir / "Tov.Ctl"), dir / "tov.ctl");
 }
 
 TEST_F(PathLookupTest, RelativePathsResolveInTheCurrentDirectory) {
-    CurrentDirectory inside(dir.path());
-    EXPECT_EQ(resolvePath("NET.TOV"), "net.tov");
-    EXPECT_EQ(resolvePath("TOV.CTL/_SYSTEM.DBF"), "tov.ctl/_system.dbf");
-    EXPECT_EQ(resolvePath("./TOV.CTL/../NET.TOV"), "./tov.ctl/../net.tov");
-    EXPECT_TRUE(pathExists("tov.ctl/_SYSTEM.dbf"));
+  CurrentDirectory inside(dir.path());
+  EXPECT_EQ(resolvePath("NET.TOV"), "net.tov");
+  EXPECT_EQ(resolvePath("TOV.CTL/_SYSTEM.DBF"), "tov.ctl/_system.dbf");
+  EXPECT_EQ(resolvePath("./TOV.CTL/../NET.TOV"), "./tov.ctl/../net.tov");
+  EXPECT_TRUE(pathExists("tov.ctl/_SYSTEM.dbf"));
 }
 
 TEST_F(PathLookupTest, NamesThatDoNotExistAreKeptAsGiven) {
-    EXPECT_EQ(resolvePath(dir / "TOV.CTL/_TMPSYS.DBF"), dir / "tov.ctl/_TMPSYS.DBF");
-    EXPECT_EQ(resolvePath(dir / "NEWSYS/AREAS.DBF"), dir / "NEWSYS/AREAS.DBF");
-    // Below a name that does not exist nothing is looked up, even a name that would match.
-    EXPECT_EQ(resolvePath(dir / "NEWSYS/../NET.TOV"), dir / "NEWSYS/../NET.TOV");
+  EXPECT_EQ(resolvePath(dir / "TOV.CTL/_TMPSYS.DBF"), dir / "tov.ctl/_TMPSYS.DBF");
+  EXPECT_EQ(resolvePath(dir / "NEWSYS/AREAS.DBF"), dir / "NEWSYS/AREAS.DBF");
+  // Below a name that does not exist nothing is looked up, even a name that would match.
+  EXPECT_EQ(resolvePath(dir / "NEWSYS/../NET.TOV"), dir / "NEWSYS/../NET.TOV");
 }
 
 TEST_F(PathLookupTest, ExactMatchIsPreferredAndAmongOthersTheSmallestName) {
-    writeFile(dir / "NET.TOV", "upper");
-    writeFile(dir / "Net.Tov", "mixed");
-    EXPECT_EQ(resolvePath(dir / "NET.TOV"), dir / "NET.TOV");
-    EXPECT_EQ(resolvePath(dir / "net.tov"), dir / "net.tov");
-    EXPECT_EQ(resolvePath(dir / "nET.tov"), dir / "NET.TOV");
+  writeFile(dir / "NET.TOV", "upper");
+  writeFile(dir / "Net.Tov", "mixed");
+  EXPECT_EQ(resolvePath(dir / "NET.TOV"), dir / "NET.TOV");
+  EXPECT_EQ(resolvePath(dir / "net.tov"), dir / "net.tov");
+  EXPECT_EQ(resolvePath(dir / "nET.tov"), dir / "NET.TOV");
 }
 
 TEST_F(PathLookupTest, BackslashIsASeparatorAndSeparatorsCollapse) {
-    EXPECT_EQ(resolvePath(dir.path() + "\\TOV.CTL\\_SYSTEM.DBF"), dir / "tov.ctl/_system.dbf");
-    EXPECT_EQ(resolvePath(dir.path() + "//TOV.CTL///_SYSTEM.DBF"), dir / "tov.ctl/_system.dbf");
-    EXPECT_EQ(resolvePath(dir / "TOV.CTL/"), dir / "tov.ctl/");
-    EXPECT_EQ(resolvePath(""), "");
+  EXPECT_EQ(resolvePath(dir.path() + "\\TOV.CTL\\_SYSTEM.DBF"), dir / "tov.ctl/_system.dbf");
+  EXPECT_EQ(resolvePath(dir.path() + "//TOV.CTL///_SYSTEM.DBF"), dir / "tov.ctl/_system.dbf");
+  EXPECT_EQ(resolvePath(dir / "TOV.CTL/"), dir / "tov.ctl/");
+  EXPECT_EQ(resolvePath(""), "");
 }
 
 TEST_F(PathLookupTest, PathExistsForFilesAndDirectoriesInAnyCase) {
-    EXPECT_TRUE(pathExists(dir / "NET.TOV"));
-    EXPECT_TRUE(pathExists(dir / "TOV.CTL"));
-    EXPECT_TRUE(pathExists(dir / "tov.ctl/_System.Dbf"));
-    EXPECT_FALSE(pathExists(dir / "ERROR.LOG"));
-    EXPECT_FALSE(pathExists(dir / "NET.TOV/INSIDE"));
-    EXPECT_FALSE(pathExists(""));
+  EXPECT_TRUE(pathExists(dir / "NET.TOV"));
+  EXPECT_TRUE(pathExists(dir / "TOV.CTL"));
+  EXPECT_TRUE(pathExists(dir / "tov.ctl/_System.Dbf"));
+  EXPECT_FALSE(pathExists(dir / "ERROR.LOG"));
+  EXPECT_FALSE(pathExists(dir / "NET.TOV/INSIDE"));
+  EXPECT_FALSE(pathExists(""));
 }
 
 // The lookup keeps what it read of a directory; every change made after that, by this
 // program or another, shows in the next answer.
 TEST_F(PathLookupTest, KeptDirectoryFollowsCreatesRemovesAndRenames) {
-    EXPECT_EQ(resolvePath(dir / "NEW.DBF"), dir / "NEW.DBF");
-    writeFile(dir / "new.dbf", "table");
-    EXPECT_EQ(resolvePath(dir / "NEW.DBF"), dir / "new.dbf");
-    std::filesystem::rename(dir / "new.dbf", dir / "other.dbf");
-    EXPECT_EQ(resolvePath(dir / "NEW.DBF"), dir / "NEW.DBF");
-    EXPECT_EQ(resolvePath(dir / "OTHER.DBF"), dir / "other.dbf");
-    std::filesystem::remove(dir / "other.dbf");
-    EXPECT_FALSE(pathExists(dir / "OTHER.DBF"));
+  EXPECT_EQ(resolvePath(dir / "NEW.DBF"), dir / "NEW.DBF");
+  writeFile(dir / "new.dbf", "table");
+  EXPECT_EQ(resolvePath(dir / "NEW.DBF"), dir / "new.dbf");
+  std::filesystem::rename(dir / "new.dbf", dir / "other.dbf");
+  EXPECT_EQ(resolvePath(dir / "NEW.DBF"), dir / "NEW.DBF");
+  EXPECT_EQ(resolvePath(dir / "OTHER.DBF"), dir / "other.dbf");
+  std::filesystem::remove(dir / "other.dbf");
+  EXPECT_FALSE(pathExists(dir / "OTHER.DBF"));
 
-    // The tie rule holds for names that arrive and leave after the directory was read.
-    writeFile(dir / "Net.Tov", "mixed");
-    writeFile(dir / "NET.TOV", "upper");
-    EXPECT_EQ(resolvePath(dir / "nET.tov"), dir / "NET.TOV");
-    std::filesystem::remove(dir / "NET.TOV");
-    std::filesystem::remove(dir / "net.tov");
-    EXPECT_EQ(resolvePath(dir / "nET.tov"), dir / "Net.Tov");
+  // The tie rule holds for names that arrive and leave after the directory was read.
+  writeFile(dir / "Net.Tov", "mixed");
+  writeFile(dir / "NET.TOV", "upper");
+  EXPECT_EQ(resolvePath(dir / "nET.tov"), dir / "NET.TOV");
+  std::filesystem::remove(dir / "NET.TOV");
+  std::filesystem::remove(dir / "net.tov");
+  EXPECT_EQ(resolvePath(dir / "nET.tov"), dir / "Net.Tov");
 }
 
 TEST_F(PathLookupTest, KeptDirectoryReplacedByAnotherOfTheSameName) {
-    EXPECT_EQ(resolvePath(dir / "TOV.CTL/_SYSTEM.DBF"), dir / "tov.ctl/_system.dbf");
-    std::filesystem::remove_all(dir / "tov.ctl");
-    std::filesystem::create_directory(dir / "tov.ctl");
-    writeFile(dir / "tov.ctl/_System.Dbf", "table");
-    EXPECT_EQ(resolvePath(dir / "TOV.CTL/_SYSTEM.DBF"), dir / "tov.ctl/_System.Dbf");
+  EXPECT_EQ(resolvePath(dir / "TOV.CTL/_SYSTEM.DBF"), dir / "tov.ctl/_system.dbf");
+  std::filesystem::remove_all(dir / "tov.ctl");
+  std::filesystem::create_directory(dir / "tov.ctl");
+  writeFile(dir / "tov.ctl/_System.Dbf", "table");
+  EXPECT_EQ(resolvePath(dir / "TOV.CTL/_SYSTEM.DBF"), dir / "tov.ctl/_System.Dbf");
 }
 
 // A forked child keeps lookups of its own; what it creates, the parent finds.
 TEST_F(PathLookupTest, ForkedChildAndParentEachSeeTheOthersChanges) {
-    EXPECT_EQ(resolvePath(dir / "CHILD.DBF"), dir / "CHILD.DBF");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const bool before = resolvePath(dir / "CHILD.DBF") == dir / "CHILD.DBF";
-        writeFile(dir / "Child.Dbf", "table");
-        const bool after = resolvePath(dir / "CHILD.DBF") == dir / "Child.Dbf";
-        ::_exit(before && after ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(resolvePath(dir / "CHILD.DBF"), dir / "Child.Dbf");
+  EXPECT_EQ(resolvePath(dir / "CHILD.DBF"), dir / "CHILD.DBF");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool before = resolvePath(dir / "CHILD.DBF") == dir / "CHILD.DBF";
+    writeFile(dir / "Child.Dbf", "table");
+    const bool after = resolvePath(dir / "CHILD.DBF") == dir / "Child.Dbf";
+    ::_exit(before && after ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(resolvePath(dir / "CHILD.DBF"), dir / "Child.Dbf");
 }
 
 TEST_F(PathLookupTest, UnchangedOrNotifiedDirectoryIsNotReadAgain) {
-    DirectoryCache& cache = DirectoryCache::instance();
-    EXPECT_EQ(resolvePath(dir / "TABLE0.DBF"), dir / "TABLE0.DBF");
-    const auto readsAfterFirst = cache.directoryReads();
-    for (int i = 1; i <= 50; ++i) {
-        const std::string name = "TABLE" + std::to_string(i) + ".DBF";
-        EXPECT_EQ(resolvePath(dir / name), dir / name);
-        writeFile(dir / name, "table");
-        EXPECT_EQ(resolvePath(dir / ("table" + std::to_string(i) + ".dbf")), dir / name);
-    }
-    EXPECT_EQ(cache.directoryReads(), readsAfterFirst);
+  DirectoryCache& cache = DirectoryCache::instance();
+  EXPECT_EQ(resolvePath(dir / "TABLE0.DBF"), dir / "TABLE0.DBF");
+  const auto readsAfterFirst = cache.directoryReads();
+  for (int i = 1; i <= 50; ++i) {
+    const std::string name = "TABLE" + std::to_string(i) + ".DBF";
+    EXPECT_EQ(resolvePath(dir / name), dir / name);
+    writeFile(dir / name, "table");
+    EXPECT_EQ(resolvePath(dir / ("table" + std::to_string(i) + ".dbf")), dir / name);
+  }
+  EXPECT_EQ(cache.directoryReads(), readsAfterFirst);
 }
 
 namespace {
 
 struct MatchCase {
-    const char* pattern;
-    const char* name;
-    bool matches;
+  const char* pattern;
+  const char* name;
+  bool matches;
 };
 
-void PrintTo(const MatchCase& c, std::ostream* out) {
-    *out << c.pattern << " " << c.name;
-}
+void PrintTo(const MatchCase& c, std::ostream* out) { *out << c.pattern << " " << c.name; }
 
 class WildcardMatch : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(WildcardMatch, Matches) {
-    EXPECT_EQ(wildcardMatch(GetParam().pattern, GetParam().name), GetParam().matches)
-        << GetParam().pattern << " against " << GetParam().name;
+  EXPECT_EQ(wildcardMatch(GetParam().pattern, GetParam().name), GetParam().matches)
+      << GetParam().pattern << " against " << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,11 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MatchCase{"*.TOV", "net.tov", true}, MatchCase{"*.TOV", "NET.TOV", true},
                     MatchCase{"*.TOV", "net.tovx", false}, MatchCase{"*.TOV", "nettov", false},
                     MatchCase{"*.REQ", "a.b.req", true}, MatchCase{"ERROR.LOG", "error.log", true},
-                    MatchCase{"ERROR.LOG", "error.lo", false}, MatchCase{"?ET.TOV", "net.tov", true},
-                    MatchCase{"?.TOV", "net.tov", false}, MatchCase{"N*T.T?V", "net.tov", true},
-                    MatchCase{"a*b*c", "aXbYc", true}, MatchCase{"a*b*c", "aXbY", false},
-                    MatchCase{"*a", "banana", true}, MatchCase{"*", "", true},
-                    MatchCase{"", "", true}, MatchCase{"", "a", false},
+                    MatchCase{"ERROR.LOG", "error.lo", false},
+                    MatchCase{"?ET.TOV", "net.tov", true}, MatchCase{"?.TOV", "net.tov", false},
+                    MatchCase{"N*T.T?V", "net.tov", true}, MatchCase{"a*b*c", "aXbYc", true},
+                    MatchCase{"a*b*c", "aXbY", false}, MatchCase{"*a", "banana", true},
+                    MatchCase{"*", "", true}, MatchCase{"", "", true}, MatchCase{"", "a", false},
                     MatchCase{"**", "x", true},
                     // DOS took a name without a dot as one with an empty extension.
                     MatchCase{"*.*", "README", true}, MatchCase{"READ*.*", "readme", true},

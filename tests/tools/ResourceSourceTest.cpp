@@ -42,7 +42,8 @@ window TOV_QUEUE left=1 top=2 width=70 height=20 title="Queue \"list\""
 end
 window EXIT_APPLICATION width=30 height=6
 end
-)", "tov_queue");
+)",
+                               "tov_queue");
   ASSERT_NE(window, nullptr);
   auto* w = dynamic_cast<UIW_WINDOW*>(window.get());
   ASSERT_NE(w, nullptr);
@@ -81,7 +82,10 @@ end
 }
 
 TEST(ResourceSourceTest, RefusesMalformedSourceWithTheLine) {
-  struct Case { const char* source; const char* message; } cases[] = {
+  struct Case {
+    const char* source;
+    const char* message;
+  } cases[] = {
       {"window A\nstring left=x\nend\n", "line 2: \"left\" needs a number"},
       {"window A\n  string text=\"open\nend\n", "line 2: text without its closing quote"},
       {"window A\n  widget\nend\n", "line 2: unknown object \"widget\""},
@@ -96,12 +100,17 @@ TEST(ResourceSourceTest, RefusesMalformedSourceWithTheLine) {
       {"window A\n  string text=\"\\q\"\nend\n", "line 2: unknown escape \\q"},
       {"window A left=1 left=2\nend\n", "line 1: \"left\" given twice"},
       {"window A\n  window B\n  end\nend\n", "line 2: a window stands only at the top level"},
-      {"window A\n\n  button btflags=BTF_SEND_MESAGE\nend\n", "line 3: \"btflags\" takes no flag \"BTF_SEND_MESAGE\""},
-      {"window A\n  button btflags=WOF_BORDER\nend\n", "line 2: \"btflags\" takes no flag \"WOF_BORDER\""},
-      {"window A\n  string woflags=WOAF_MODAL\nend\n", "line 2: \"woflags\" takes no flag \"WOAF_MODAL\""},
-      {"window A\n  string woflags=WOF_BORDER||WOF_VIEW_ONLY\nend\n", "line 2: \"woflags\" takes no flag \"\""},
+      {"window A\n\n  button btflags=BTF_SEND_MESAGE\nend\n",
+       "line 3: \"btflags\" takes no flag \"BTF_SEND_MESAGE\""},
+      {"window A\n  button btflags=WOF_BORDER\nend\n",
+       "line 2: \"btflags\" takes no flag \"WOF_BORDER\""},
+      {"window A\n  string woflags=WOAF_MODAL\nend\n",
+       "line 2: \"woflags\" takes no flag \"WOAF_MODAL\""},
+      {"window A\n  string woflags=WOF_BORDER||WOF_VIEW_ONLY\nend\n",
+       "line 2: \"woflags\" takes no flag \"\""},
       {"window A\n  string woflags=WOF_BORDER|\nend\n", "line 2: \"woflags\" ends with '|'"},
-      {"window A\n  string woflags=WOF_BORDER|0x10\nend\n", "line 2: \"woflags\" takes no flag \"0x10\""},
+      {"window A\n  string woflags=WOF_BORDER|0x10\nend\n",
+       "line 2: \"woflags\" takes no flag \"0x10\""},
       {"window A\n  button numberid=BTF_AUTO_SIZE\nend\n", "line 2: \"numberid\" needs a number"},
   };
   for (const Case& c : cases) {
@@ -113,7 +122,10 @@ TEST(ResourceSourceTest, RefusesMalformedSourceWithTheLine) {
 }
 
 TEST(ResourceSourceTest, TakesFlagNamesAsTheirValues) {
-  struct Case { const char* named; const char* numbered; } cases[] = {
+  struct Case {
+    const char* named;
+    const char* numbered;
+  } cases[] = {
       {"btflags=BTF_NO_TOGGLE|BTF_AUTO_SIZE|BTF_SEND_MESSAGE", "btflags=0x241"},
       {"btflags=BTF_NO_FLAGS", "btflags=0"},
       {"woflags=WOF_BORDER|WOF_SUPPORT_OBJECT|WOF_NON_FIELD_REGION", "woflags=0x224"},
@@ -122,7 +134,8 @@ TEST(ResourceSourceTest, TakesFlagNamesAsTheirValues) {
   };
   for (const Case& c : cases) {
     auto flagsOf = [](const std::string& attribute) {
-      auto window = compileAndLoad("window A width=40 height=10\n  button id=B width=8 " + attribute + "\nend\n", "A");
+      auto window = compileAndLoad(
+          "window A width=40 height=10\n  button id=B width=8 " + attribute + "\nend\n", "A");
       auto* button = window ? findChild<UIW_BUTTON>(window.get(), "B") : nullptr;
       EXPECT_NE(button, nullptr) << attribute;
       if (!button) return std::vector<UIF_FLAGS>{};
@@ -141,9 +154,11 @@ TEST(ResourceSourceTest, RefusesAChildOutsideItsWindowsClientArea) {
       {"prompt left=0 top=0 text=\"exactly eighteen..\"", ""},
       {"button id=OK left=8 top=3 width=10 text=\"&OK\"", ""},
       {"prompt left=1 top=0 text=\"eighteen and more..\"",
-       "line 3: window \"A\": prompt \"eighteen and more..\" at left 1, top 0, 19 wide and 1 high lies outside the "
+       "line 3: window \"A\": prompt \"eighteen and more..\" at left 1, top 0, 19 wide and 1 high "
+       "lies outside the "
        "client area of 18 by 4"},
-      {"button id=OK left=9 top=3 width=10 text=\"&OK\"", "line 3: window \"A\": button OK at left 9, top 3"},
+      {"button id=OK left=9 top=3 width=10 text=\"&OK\"",
+       "line 3: window \"A\": button OK at left 9, top 3"},
       {"string id=LOW left=0 top=4 width=5", "line 3: window \"A\": string LOW at left 0, top 4"},
       {"string id=NEG left=-1 top=0 width=5", "line 3: window \"A\": string NEG at left -1"},
       {"vtlist id=TALL left=0 top=0 width=5 height=5\n  end", "line 3: window \"A\": vtlist TALL"},
@@ -152,8 +167,8 @@ TEST(ResourceSourceTest, RefusesAChildOutsideItsWindowsClientArea) {
       {"string id=ROW left=0 top=0 width=19 woflags=0x200", "line 3: window \"A\": string ROW"},
   };
   for (const Case& c : cases) {
-    std::string source = std::string("window A width=20 height=6\n") + "  prompt left=0 top=1 text=\"fits\"\n  " +
-                         c.child + "\nend\n";
+    std::string source = std::string("window A width=20 height=6\n") +
+                         "  prompt left=0 top=1 text=\"fits\"\n  " + c.child + "\nend\n";
     UI_STORAGE storage;
     std::string error;
     bool compiled = compileResourceSource(source, storage, &error);
@@ -167,8 +182,9 @@ TEST(ResourceSourceTest, RefusesAChildOutsideItsWindowsClientArea) {
   // Without a border the whole window is the client area.
   UI_STORAGE storage;
   std::string error;
-  EXPECT_TRUE(compileResourceSource("window B width=20 height=6 woflags=0\n  prompt left=0 top=5 "
-                                    "text=\"twenty characters...\"\nend\n",
-                                    storage, &error))
+  EXPECT_TRUE(
+      compileResourceSource("window B width=20 height=6 woflags=0\n  prompt left=0 top=5 "
+                            "text=\"twenty characters...\"\nend\n",
+                            storage, &error))
       << error;
 }

@@ -50,7 +50,8 @@ const Settings& settings() {
 void writeReport() {
   char text[32];
   const int length = snprintf(text, sizeof text, "%ld\n", calls);
-  const int file = static_cast<int>(syscall(SYS_openat, AT_FDCWD, settings().report, O_WRONLY | O_CREAT | O_TRUNC, 0644));
+  const int file = static_cast<int>(
+      syscall(SYS_openat, AT_FDCWD, settings().report, O_WRONLY | O_CREAT | O_TRUNC, 0644));
   if (file < 0) return;
   syscall(SYS_write, file, text, length);
   syscall(SYS_close, file);
@@ -68,7 +69,9 @@ bool faultHere() {
   return true;
 }
 
-bool changesFiles(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0 || (flags & O_TMPFILE) == O_TMPFILE; }
+bool changesFiles(int flags) {
+  return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
 
 template <typename Function>
 Function real(const char* name) {
@@ -76,7 +79,9 @@ Function real(const char* name) {
 }
 
 mode_t modeOf(int flags, va_list arguments) {
-  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE
+             ? static_cast<mode_t>(va_arg(arguments, int))
+             : 0;
 }
 
 }  // namespace
@@ -143,7 +148,8 @@ int rename(const char* from, const char* to) {
   return next(from, to);
 }
 
-int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned flags) {
+int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to,
+              unsigned flags) {
   if (faultHere()) return -1;
   static auto next = real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
   return next(fromDirectory, from, toDirectory, to, flags);

@@ -32,7 +32,8 @@ EVENT_TYPE demoRow(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode) 
   if (ccode == EVENT_ROW_DATA) {
     std::string text = "Row " + row;
     object->Information(INFO_SET_TEXT, const_cast<char*>(text.c_str()));
-    if (auto* field = static_cast<UI_WINDOW_OBJECT*>(object->Information(INFO_FIND_STRING_ID, const_cast<char*>("RECORD_OBJECT"))))
+    if (auto* field = static_cast<UI_WINDOW_OBJECT*>(
+            object->Information(INFO_FIND_STRING_ID, const_cast<char*>("RECORD_OBJECT"))))
       field->Information(INFO_SET_TEXT, const_cast<char*>(text.c_str()));
   } else if (ccode == EVENT_CURRENT) {
     showStatus("Current row " + row);
@@ -45,7 +46,8 @@ EVENT_TYPE demoRow(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode) 
 class DemoWindow : public UIW_WINDOW {
  public:
   DemoWindow() : UIW_WINDOW("p_tov.dat~TEST_WINDOW") {
-    statusLine = static_cast<UIW_STRING*>(Information(INFO_FIND_STRING_ID, const_cast<char*>("STATUS_STRING")));
+    statusLine = static_cast<UIW_STRING*>(
+        Information(INFO_FIND_STRING_ID, const_cast<char*>("STATUS_STRING")));
   }
   ~DemoWindow() override { statusLine = nullptr; }
 
@@ -64,17 +66,18 @@ class DemoWindow : public UIW_WINDOW {
         return event.type;
       }
       case DEMO_ERROR:
-        if (errorSystem) errorSystem->ReportError(windowManager, 0, "An error report: 100% text, no %s format.");
+        if (errorSystem)
+          errorSystem->ReportError(windowManager, 0, "An error report: 100% text, no %s format.");
         showStatus("Error report closed");
         return event.type;
-      default:
-        return UIW_WINDOW::Event(event);
+      default: return UIW_WINDOW::Event(event);
     }
   }
 };
 
 EVENT_TYPE confirmExit(UI_DISPLAY*, UI_EVENT_MANAGER*, UI_WINDOW_MANAGER*) {
-  ZAF_MESSAGE_WINDOW box("Exit", "QUESTION", ZIL_MSG_YES | ZIL_MSG_NO, ZIL_MSG_YES, "Leave the kit demo?");
+  ZAF_MESSAGE_WINDOW box("Exit", "QUESTION", ZIL_MSG_YES | ZIL_MSG_NO, ZIL_MSG_YES,
+                         "Leave the kit demo?");
   EVENT_TYPE answer = box.RunModal();
   if (answer == ZIL_DLG_YES) return EVENT_EXIT;
   showStatus("Exit refused");

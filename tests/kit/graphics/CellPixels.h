@@ -20,7 +20,8 @@ inline std::uint32_t pcColour(int colour) {
 inline std::uint32_t cellBackground(const Screenshot& shot, int cx, int cy) {
   std::map<std::uint32_t, int> counts;
   for (int y = 0; y < kCellHeight; ++y)
-    for (int x = 0; x < kCellWidth; ++x) ++counts[shot.at(cx * kCellWidth + x, cy * kCellHeight + y)];
+    for (int x = 0; x < kCellWidth; ++x)
+      ++counts[shot.at(cx * kCellWidth + x, cy * kCellHeight + y)];
   std::uint32_t best = 0;
   int most = -1;
   for (const auto& [colour, count] : counts)
@@ -34,7 +35,8 @@ inline std::uint32_t cellBackground(const Screenshot& shot, int cx, int cy) {
 inline int pixelsOf(const Screenshot& shot, int cx, int cy, std::uint32_t colour) {
   int n = 0;
   for (int y = 0; y < kCellHeight; ++y)
-    for (int x = 0; x < kCellWidth; ++x) n += shot.at(cx * kCellWidth + x, cy * kCellHeight + y) == colour;
+    for (int x = 0; x < kCellWidth; ++x)
+      n += shot.at(cx * kCellWidth + x, cy * kCellHeight + y) == colour;
   return n;
 }
 
@@ -53,7 +55,9 @@ inline bool isGlyph(const Screenshot& shot, int cx, int cy, const PsfFont& font,
                     std::uint32_t ink, std::uint32_t paper) {
   for (int y = 0; y < kCellHeight; ++y)
     for (int x = 0; x < kCellWidth; ++x)
-      if (shot.at(cx * kCellWidth + x, cy * kCellHeight + y) != (font.pixel(ch, x, y) ? ink : paper)) return false;
+      if (shot.at(cx * kCellWidth + x, cy * kCellHeight + y) !=
+          (font.pixel(ch, x, y) ? ink : paper))
+        return false;
   return true;
 }
 

@@ -26,7 +26,9 @@ class KitDemoGraphicsTest : public ::testing::Test {
     ASSERT_TRUE(font.load("/usr/share/consolefonts/default8x16.psf.gz", error)) << error;
     session = std::make_unique<XvfbSession>();
     ASSERT_TRUE(session->started()) << "Xvfb did not start";
-    errors = (std::filesystem::temp_directory_path() / ("kit-demo-graphics-" + std::to_string(::getpid()))).string();
+    errors = (std::filesystem::temp_directory_path() /
+              ("kit-demo-graphics-" + std::to_string(::getpid())))
+                 .string();
     ASSERT_TRUE(session->launch(TOV_KIT_DEMO, {}, TOV_RESOURCE_DIR,
                                 {"ZINC_PATH=" + std::string(TOV_RESOURCE_DIR)}, errors));
     window = session->waitForWindow("kit_demo");
@@ -54,7 +56,8 @@ class KitDemoGraphicsTest : public ::testing::Test {
   std::vector<std::uint32_t> rows(const Screenshot& shot) const {
     std::vector<std::uint32_t> pixels;
     for (int y = (headerRow + 2) * kCellHeight; y < (headerRow + 6) * kCellHeight; ++y)
-      for (int x = header.left * kCellWidth; x < (header.left + 10) * kCellWidth; ++x) pixels.push_back(shot.at(x, y));
+      for (int x = header.left * kCellWidth; x < (header.left + 10) * kCellWidth; ++x)
+        pixels.push_back(shot.at(x, y));
     return pixels;
   }
   // The window once two screenshots a moment apart agree.
@@ -72,8 +75,8 @@ class KitDemoGraphicsTest : public ::testing::Test {
     int columns = shot.width / kCellWidth;
     for (int cy = 2; cy < shot.height / kCellHeight - 2; ++cy) {
       CellSpan bar = widestSpan(shot, cy, kBlue);
-      if (bar.width() >= 4 && bar.width() < columns / 2 && std::abs(bar.left + bar.right + 1 - columns) <= 2 &&
-          cy > 3)
+      if (bar.width() >= 4 && bar.width() < columns / 2 &&
+          std::abs(bar.left + bar.right + 1 - columns) <= 2 && cy > 3)
         return true;
     }
     return false;
@@ -100,13 +103,15 @@ TEST_F(KitDemoGraphicsTest, WheelAndScrollBarArrowMoveTheTableAndCtrlCEnds) {
   ASSERT_GE(arrowX, 0) << "no scroll-bar arrow beside the table";
 
   session->click(window, arrowX * kCellWidth + 4, arrowY * kCellHeight + 8);
-  EXPECT_TRUE(session->waitFor(window, [&](const Screenshot& shot) { return rows(shot) != rows(before); }));
+  EXPECT_TRUE(
+      session->waitFor(window, [&](const Screenshot& shot) { return rows(shot) != rows(before); }));
 
   int x = (header.left + 5) * kCellWidth, y = (headerRow + 4) * kCellHeight;
   session->click(window, x, y);  // into the table
   Screenshot clicked = settled();
   session->wheel(window, x, y, 3);
-  EXPECT_TRUE(session->waitFor(window, [&](const Screenshot& shot) { return rows(shot) != rows(clicked); }));
+  EXPECT_TRUE(session->waitFor(
+      window, [&](const Screenshot& shot) { return rows(shot) != rows(clicked); }));
 
   session->keys(window, {"ctrl+c"});
   int status = -1;
@@ -129,7 +134,8 @@ TEST_F(KitDemoGraphicsTest, MessageAndErrorButtonsOpenCentredWindows) {
     session->click(window, cx * kCellWidth, row * kCellHeight + kCellHeight / 2);
     EXPECT_TRUE(session->waitFor(window, hasCentredTitle)) << "button " << which;
     session->keys(window, {"Escape"});
-    EXPECT_TRUE(session->waitFor(window, [](const Screenshot& s) { return !hasCentredTitle(s); })) << which;
+    EXPECT_TRUE(session->waitFor(window, [](const Screenshot& s) { return !hasCentredTitle(s); }))
+        << which;
   }
 }
 

@@ -40,7 +40,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& directory,
   ::setpgid(0, 0);
   if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
   for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
-  int out = ::open(errorFile.empty() ? "/dev/null" : errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int out = ::open(errorFile.empty() ? "/dev/null" : errorFile.c_str(),
+                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int in = ::open("/dev/null", O_RDONLY);
   if (out >= 0) {
     ::dup2(out, 1);
@@ -85,7 +86,8 @@ Window findByTitle(Display* display, Window parent, const std::string& title) {
   Window found = 0;
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes;
-    if (windowTitle(display, children[i]) == title && XGetWindowAttributes(display, children[i], &attributes) &&
+    if (windowTitle(display, children[i]) == title &&
+        XGetWindowAttributes(display, children[i], &attributes) &&
         attributes.map_state == IsViewable)
       found = children[i];
     else
@@ -161,7 +163,8 @@ bool XvfbSession::waitForProgramEnd(int* status, std::chrono::milliseconds bound
   return false;
 }
 
-unsigned long XvfbSession::waitForWindow(const std::string& title, std::chrono::milliseconds bound) {
+unsigned long XvfbSession::waitForWindow(const std::string& title,
+                                         std::chrono::milliseconds bound) {
   auto deadline = Clock::now() + bound;
   while (display_ && Clock::now() < deadline) {
     Window window = findByTitle(display_, DefaultRootWindow(display_), title);
@@ -189,7 +192,8 @@ Screenshot XvfbSession::screenshot(unsigned long window) {
   return shot;
 }
 
-bool XvfbSession::waitFor(unsigned long window, const std::function<bool(const Screenshot&)>& condition,
+bool XvfbSession::waitFor(unsigned long window,
+                          const std::function<bool(const Screenshot&)>& condition,
                           std::chrono::milliseconds bound) {
   auto deadline = Clock::now() + bound;
   do {
@@ -201,7 +205,8 @@ bool XvfbSession::waitFor(unsigned long window, const std::function<bool(const S
     FILE* f = std::fopen(dump, "wb");
     std::fprintf(f, "P6 %d %d 255\n", last_.width, last_.height);
     for (std::uint32_t p : last_.pixels) {
-      unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p)};
+      unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
+                              static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p)};
       std::fwrite(rgb, 1, 3, f);
     }
     std::fclose(f);
@@ -243,7 +248,8 @@ void XvfbSession::wheel(unsigned long window, int x, int y, int notches) {
 }
 
 void XvfbSession::resize(unsigned long window, int width, int height) {
-  xdotool({"windowsize", "--sync", std::to_string(window), std::to_string(width), std::to_string(height)});
+  xdotool({"windowsize", "--sync", std::to_string(window), std::to_string(width),
+           std::to_string(height)});
 }
 
 void XvfbSession::requestClose(unsigned long window) {

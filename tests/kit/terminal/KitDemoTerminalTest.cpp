@@ -59,7 +59,7 @@ class KitDemoTerminalTest : public ::testing::Test {
   }
   void expectText(const std::string& text) {
     EXPECT_TRUE(session_->waitForText(text)) << "wanted \"" << text << "\" in:\n"
-                                              << session_->lastScreen();
+                                             << session_->lastScreen();
   }
   // Clicks on the first cell of the text where the screen shows it.
   void click(const std::string& text) {
@@ -101,7 +101,7 @@ TEST_F(KitDemoTerminalTest, WindowShowsInUnicodeAndTakesTyping) {
   expectText("\u2550 Kit test window \u2550");
   expectText("\u2554\u2550");
   expectText("\u2551 Name:");
-  expectText("\u250C\u2500");                   // the list's and the table's single frames
+  expectText("\u250C\u2500");  // the list's and the table's single frames
   expectText("\u2502Rows of the table");
   session_->text("abc");
   expectText("Name:  abc");
@@ -127,7 +127,8 @@ TEST_F(KitDemoTerminalTest, TableMovesWithDownPgDnAndEnd) {
   expectText("Current row 10000");
   expectText("Row 10000 ");
   EXPECT_EQ(session_->lastScreen().find("Row 1 "), std::string::npos)
-      << "the table did not scroll:\n" << session_->lastScreen();
+      << "the table did not scroll:\n"
+      << session_->lastScreen();
 }
 
 TEST_F(KitDemoTerminalTest, MouseClickPressesAButtonAndCtrlCEnds) {

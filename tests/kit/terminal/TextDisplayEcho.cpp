@@ -51,8 +51,7 @@ std::string describe(const InputEvent& e) {
     }
     case InputEvent::RESIZE:
       return "resize " + std::to_string(e.width) + "x" + std::to_string(e.height);
-    default:
-      return "other";
+    default: return "other";
   }
 }
 

@@ -23,7 +23,7 @@ class TextDisplayEchoTest : public ::testing::Test {
   }
   void expectText(const std::string& text) {
     EXPECT_TRUE(session_->waitForText(text)) << "wanted \"" << text << "\" in:\n"
-                                              << session_->lastScreen();
+                                             << session_->lastScreen();
   }
 
   std::unique_ptr<TmuxSession> session_;
@@ -46,10 +46,19 @@ TEST_F(TextDisplayEchoTest, TypedKeysReachTheProgram) {
   start();
   session_->text("hello \u00E9");
   expectText("Field: hello \u00E9");
-  struct { const char* key; const char* shown; } keys[] = {
-      {"Up", "key Up"},       {"PageDown", "key PgDn"}, {"Home", "key Home"},
-      {"F5", "key F5"},       {"F12", "key F12"},       {"C-Up", "key Ctrl+Up"},
-      {"BTab", "key Shift+BackTab"}, {"M-x", "key Alt+x"}, {"Escape", "key Esc"},
+  struct {
+    const char* key;
+    const char* shown;
+  } keys[] = {
+      {"Up", "key Up"},
+      {"PageDown", "key PgDn"},
+      {"Home", "key Home"},
+      {"F5", "key F5"},
+      {"F12", "key F12"},
+      {"C-Up", "key Ctrl+Up"},
+      {"BTab", "key Shift+BackTab"},
+      {"M-x", "key Alt+x"},
+      {"Escape", "key Esc"},
       {"Tab", "key Tab"},
   };
   for (const auto& k : keys) {
