@@ -17,16 +17,12 @@
 
 #include "engine/d4all.h"
 #include "support/Database.h"
+#include "tests/common/ScratchDirectory.h"
 #include "tests/support/ReaderSettings.h"
 
 class AppTestDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "tov-app-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
-    std::filesystem::current_path(directory);
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     engineReports.clear();
@@ -38,9 +34,6 @@ class AppTestDirectory : public ::testing::Test {
   void TearDown() override {
     error4setReportFunction(nullptr);
     Database::defaultSettings()->errorCode = 0;
-    std::filesystem::current_path(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
   }
 
   static bool exists(const std::string& path) { return std::filesystem::exists(path); }
@@ -106,7 +99,8 @@ class AppTestDirectory : public ::testing::Test {
     return count;
   }
 
-  std::filesystem::path previous;
-  std::filesystem::path directory;
+  tov::test::ScratchDirectory scratchDirectory{"tov-app"};
+  tov::test::CurrentDirectory inside{scratchDirectory.path()};
+  const std::filesystem::path directory{scratchDirectory.path()};
   std::vector<int> engineReports;
 };

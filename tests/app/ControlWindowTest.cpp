@@ -290,7 +290,7 @@ TEST_F(ControlWindowTest, DirectoryFileNamesThatNameNoListAreRefusedAsEmpty) {
 TEST_F(ControlWindowTest, ASystemNamedDotDotOpensNothingAboveTheCurrentDirectory) {
   // An areas table where the system ".." would find it: in the directory above.
   std::filesystem::create_directory("inner");
-  std::filesystem::current_path("inner");
+  const tov::test::CurrentDirectory inside("inner");
   makeAreas("..", {{"UTIL", "Above the current directory"}});
   ASSERT_TRUE(exists("../_ANAMES.DBF"));
   makeSystems({".."});

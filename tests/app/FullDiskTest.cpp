@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,12 +68,12 @@ class FullDiskTest : public AppTestDirectory {
     if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, FILESYSTEM_SIZE) != 0)
       GTEST_SKIP() << "tmpfs cannot be mounted";
     mounted = true;
-    fs::current_path(mountPoint);
+    onDisk.emplace(mountPoint);
   }
 
   void TearDown() override {
     importSystemName.clear();
-    fs::current_path(directory);
+    onDisk.reset();
     if (mounted) ::umount2(mountPoint.c_str(), MNT_DETACH);
     AppTestDirectory::TearDown();
   }
@@ -132,6 +133,7 @@ class FullDiskTest : public AppTestDirectory {
 
   fs::path mountPoint;
   bool mounted = false;
+  std::optional<tov::test::CurrentDirectory> onDisk;  // the test works on the small disk
 };
 
 TEST_F(FullDiskTest, EveryLevelFailsWithTheReasonKeepsWhatWasStoredAndImportsOnceFreed) {

@@ -95,13 +95,6 @@ class ImportFaultTest : public AppTestDirectory, public ::testing::WithParamInte
  protected:
   void SetUp() override {
     AppTestDirectory::SetUp();
-    // A memory file system where there is one: the syncs cost nothing there, so every call
-    // point is tried within seconds.
-    std::error_code error;
-    fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : directory;
-    std::string pattern = (base / "tov-fault-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    scratch = pattern;
     templateDirectory = scratch / "template";
     fs::create_directory(templateDirectory);
     const Scenario scenario = GetParam();
@@ -114,12 +107,6 @@ class ImportFaultTest : public AppTestDirectory, public ::testing::WithParamInte
       ASSERT_EQ(runChild("start", templateDirectory, {}).status, 0);
       packet(1, newLines).write((templateDirectory / "NET.TOV").string());
     }
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    if (!scratch.empty()) fs::remove_all(scratch, ignored);
-    AppTestDirectory::TearDown();
   }
 
   fs::path freshCopy() {
@@ -219,7 +206,10 @@ class ImportFaultTest : public AppTestDirectory, public ::testing::WithParamInte
 
   static constexpr int oldLines = 2;
   static constexpr int newLines = 4;
-  fs::path scratch;
+  // Every call point is tried within seconds where the syncs cost nothing.
+  const tov::test::ScratchDirectory copies{
+      "tov-fault", tov::test::ScratchDirectory::memoryFileSystemOr(directory)};
+  const fs::path scratch{copies.path()};
   fs::path templateDirectory;
 };
 

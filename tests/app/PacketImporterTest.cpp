@@ -836,7 +836,7 @@ TEST_F(PacketImporterTest, PacketNamesThatLeaveTheSystemDirectoryAreNotUsed) {
 
 TEST_F(PacketImporterTest, SystemNamesThatLeaveTheCurrentDirectoryAreNotUsed) {
   std::filesystem::create_directory("inner");
-  std::filesystem::current_path("inner");
+  const tov::test::CurrentDirectory inside("inner");
   std::filesystem::create_directory("TOV.CTL");
   std::filesystem::copy_file("../TOV.CTL/_SYSTEM.DBF", "TOV.CTL/_SYSTEM.DBF");
   samplePacket().write("../evil.TOV");
@@ -853,7 +853,6 @@ TEST_F(PacketImporterTest, SystemNamesThatLeaveTheCurrentDirectoryAreNotUsed) {
   EXPECT_FALSE(exists("A.DBF"));
   EXPECT_FALSE(exists("_ANAMES.DBF"));
   EXPECT_TRUE(systems().empty());
-  std::filesystem::current_path("..");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/common/ScratchDirectory.h"
 #include "tests/kit/graphics/CellPixels.h"
 
 namespace {
@@ -27,17 +28,10 @@ class TovGraphicsTest : public ::testing::Test {
     if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " is not built";
     std::string error;
     ASSERT_TRUE(font.load("/usr/share/consolefonts/default8x16.psf.gz", error)) << error;
-    std::string pattern = (std::filesystem::temp_directory_path() / "tov-graphics-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
     session = std::make_unique<XvfbSession>();
     ASSERT_TRUE(session->started()) << "Xvfb did not start";
   }
-  void TearDown() override {
-    session.reset();
-    std::error_code ignored;
-    if (!directory.empty()) std::filesystem::remove_all(directory, ignored);
-  }
+  void TearDown() override { session.reset(); }
   // Starts tov without an argument and waits for its first message ("No systems defined").
   void start(const std::vector<std::string>& arguments = {},
              const std::vector<std::string>& environment = {}) {
@@ -73,7 +67,8 @@ class TovGraphicsTest : public ::testing::Test {
   }
 
   std::string program;
-  std::filesystem::path directory;
+  const tov::test::ScratchDirectory scratch{"tov-graphics"};
+  const std::filesystem::path directory{scratch.path()};
   std::unique_ptr<XvfbSession> session;
   unsigned long window = 0;
   PsfFont font;

@@ -17,14 +17,14 @@
 #include "engine/d4all.h"
 #include "support/Database.h"
 #include "tests/app/PacketBuilder.h"
+#include "tests/common/ScratchDirectory.h"
 #include "tests/kit/terminal/TmuxSession.h"
 
 namespace {
 
 // The control tables as the first start leaves them, with systems SYS101 and on.
 void makeSystems(const std::filesystem::path& directory, int count) {
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(directory);
+  const tov::test::CurrentDirectory inside(directory);
   {
     Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
     Database settingsTable(SETTINGS_TABLE_NAME, Database::defaultSettings());
@@ -39,7 +39,6 @@ void makeSystems(const std::filesystem::path& directory, int count) {
     }
     systemTable.close();
   }
-  std::filesystem::current_path(previous);
 }
 
 int systemRows(const std::string& screen) {
@@ -56,20 +55,11 @@ class TovTerminalTest : public ::testing::Test {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     program = std::string(TOV_RESOURCE_DIR) + "/tov";
     if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " is not built";
-    std::string pattern = (std::filesystem::temp_directory_path() / "tov-terminal-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     session = std::make_unique<TmuxSession>(std::string("tov-") + info->name(), 80, 25);
     ASSERT_TRUE(session->started()) << "tmux did not start";
   }
-  void TearDown() override {
-    session.reset();
-    if (!directory.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(directory, ignored);
-    }
-  }
+  void TearDown() override { session.reset(); }
   void start(const std::string& terminal = "TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8") {
     session->run("cd " + shellQuote(directory.string()) + " && " + terminal +
                  " ZINC_PATH=" + shellQuote(TOV_RESOURCE_DIR) + " " + shellQuote(program) +
@@ -77,7 +67,8 @@ class TovTerminalTest : public ::testing::Test {
   }
 
   std::string program;
-  std::filesystem::path directory;
+  const tov::test::ScratchDirectory scratch{"tov-terminal"};
+  const std::filesystem::path directory{scratch.path()};
   std::unique_ptr<TmuxSession> session;
 };
 

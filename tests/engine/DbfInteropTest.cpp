@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "engine/d4all.h"
+#include "tests/common/ScratchDirectory.h"
+
+using tov::test::ScratchDirectory;
 
 namespace {
 
@@ -19,18 +22,6 @@ namespace fs = std::filesystem;
 
 // Debian's Python modules are seen by this interpreter; another python3 on PATH may not.
 const char* const python = "/usr/bin/python3";
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tov-interop-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
 
 std::string script(const char* name) { return std::string(TOV_TEST_SOURCE_DIR) + "/" + name; }
 
@@ -95,7 +86,7 @@ std::string headerLine(int version, const Today& date, long count) {
 
 class DbfInteropTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  ScratchDirectory dir{"tov-interop"};
   CODE4 code;
   std::vector<std::string> reports;
 
@@ -176,7 +167,7 @@ std::string personJson(const Person& p) {
 
 class EngineWritesTest : public DbfInteropTest {
  protected:
-  fs::path table() { return dir.path / "PEOPLE.DBF"; }
+  fs::path table() { return dir / "PEOPLE.DBF"; }
 
   void writePeople() {
     const FIELD4INFO fields[] = {{"NAME", 'C', 12, 0}, {"QTY", 'N', 6, 0}, {"PRICE", 'N', 8, 2},
@@ -244,7 +235,7 @@ TEST_F(EngineWritesTest, AfterPackDbfreadSeesOnlyTheLiveRecordsWithTheirMemos) {
 }
 
 TEST_F(DbfInteropTest, TableWithoutMemoIsPlainDbaseThree) {
-  fs::path table = dir.path / "FILES.DBF";
+  fs::path table = dir / "FILES.DBF";
   const FIELD4INFO fields[] = {{"ENTRYTYPE", 'N', 2, 0}, {"DOSNAME", 'C', 12, 0},
                                {"SIZE", 'N', 4, 0},      {"DATE", 'D', 8, 0},
                                {"DESC", 'C', 76, 0},     {nullptr, 0, 0, 0}};
@@ -262,7 +253,7 @@ TEST_F(DbfInteropTest, TableWithoutMemoIsPlainDbaseThree) {
   }
   ASSERT_EQ(d4zap(data, 2, 1), 0);  // removes the second record
   ASSERT_EQ(d4close(data), 0);
-  EXPECT_FALSE(fs::exists(dir.path / "FILES.FPT"));
+  EXPECT_FALSE(fs::exists(dir / "FILES.FPT"));
 
   std::vector<std::string> dump = dumpWithDbfread(table);
   EXPECT_EQ(linesStartingWith(dump, "header ").at(0).substr(0, 9), "header 3 ");
@@ -288,14 +279,13 @@ class EngineReadsTest : public DbfInteropTest {
   void SetUp() override {
     DbfInteropTest::SetUp();
     int status = 0;
-    runLines(std::string(python) + " " + script("dbf_write.py") + " '" + dir.path.string() + "'",
-             status);
+    runLines(std::string(python) + " " + script("dbf_write.py") + " '" + dir.path() + "'", status);
     ASSERT_EQ(status, 0) << "dbf_write.py failed";
   }
 };
 
 TEST_F(EngineReadsTest, ReadsEveryValueOfADbaseThreeTable) {
-  DATA4* data = d4open(&code, (dir.path / "PLAIN.DBF").c_str());
+  DATA4* data = d4open(&code, (dir / "PLAIN.DBF").c_str());
   ASSERT_NE(data, nullptr);
   ASSERT_EQ(code.errorCode, 0);
   ASSERT_EQ(d4numFields(data), 5);
@@ -328,7 +318,7 @@ TEST_F(EngineReadsTest, ReadsEveryValueOfADbaseThreeTable) {
 }
 
 TEST_F(EngineReadsTest, ReadsTheMemosOfAFoxProTable) {
-  DATA4* data = d4open(&code, (dir.path / "MEMO.DBF").c_str());
+  DATA4* data = d4open(&code, (dir / "MEMO.DBF").c_str());
   ASSERT_NE(data, nullptr);
   ASSERT_EQ(code.errorCode, 0);
   const std::string notes[] = {"first\r\nsecond", "", std::string(3000, 'x') + "end"};
@@ -345,7 +335,7 @@ TEST_F(EngineReadsTest, ReadsTheMemosOfAFoxProTable) {
 }
 
 TEST_F(EngineReadsTest, AppendsToADbfTableThatDbfreadThenReads) {
-  DATA4* data = d4open(&code, (dir.path / "MEMO.DBF").c_str());
+  DATA4* data = d4open(&code, (dir / "MEMO.DBF").c_str());
   ASSERT_NE(data, nullptr);
   ASSERT_EQ(d4appendStart(data, 0), 0);
   d4blank(data);
@@ -354,7 +344,7 @@ TEST_F(EngineReadsTest, AppendsToADbfTableThatDbfreadThenReads) {
   ASSERT_EQ(d4append(data), 0);
   ASSERT_EQ(d4close(data), 0);
   std::vector<std::string> records =
-      linesStartingWith(dumpWithDbfread(dir.path / "MEMO.DBF"), "record ");
+      linesStartingWith(dumpWithDbfread(dir / "MEMO.DBF"), "record ");
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0], "record [\"one\", \"first\\r\\nsecond\"]");
   EXPECT_EQ(records[3], "record [\"four\", \"added by the engine\"]");

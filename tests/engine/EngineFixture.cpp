@@ -11,9 +11,6 @@
 #include <iterator>
 
 void EngineTest::SetUp() {
-  char pattern[] = "/tmp/engine-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  directory = pattern;
   error4setReportFunction([this](int number, const std::string& formatted) {
     reports.push_back(RecordedReport{number, formatted});
   });
@@ -23,21 +20,15 @@ void EngineTest::TearDown() {
   // Tables still open are closed by the settings object; the reports stay recorded.
   code4close(&code);
   error4setReportFunction(nullptr);
-  std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
 }
 
 std::vector<unsigned char> EngineTest::fileBytes(const std::string& name) const {
-  std::ifstream in(path(name), std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>());
+  return tov::test::readBytes(path(name));
 }
 
 void EngineTest::writeBytes(const std::string& name,
                             const std::vector<unsigned char>& bytes) const {
-  std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  tov::test::writeBytes(path(name), bytes);
 }
 
 bool EngineTest::exists(const std::string& name) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/d4all.h"
+#include "tests/common/ScratchDirectory.h"
 
 struct RecordedReport {
   int number;
@@ -31,7 +32,8 @@ class EngineTest : public ::testing::Test {
   void append(DATA4* data, const std::vector<std::string>& values);
   std::string text(DATA4* data, const char* field);  // the field's bytes, blanks trimmed at the end
 
-  std::string directory;
+  tov::test::ScratchDirectory scratch{"engine-test"};  // first: it outlives the open tables
+  std::string directory = scratch.path();
   CODE4 code;
   std::vector<RecordedReport> reports;
 };

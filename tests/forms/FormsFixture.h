@@ -21,6 +21,7 @@
 #include "support/Database.h"
 #include "support/MemoField.h"
 #include "support/TextError.h"
+#include "tests/common/ScratchDirectory.h"
 #include "tests/support/ReaderSettings.h"
 
 // One dictionary record, with the fields a test usually sets.
@@ -44,11 +45,6 @@ class FormsFixture : public ::testing::Test {
   FormsFixture() : display(new HeadlessDisplay(80, 25)), app(0, nullptr, display) {}
 
   void SetUp() override {
-    previous = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "tov-forms-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
-    std::filesystem::current_path(directory);
     engineReports.clear();
     error4setReportFunction([this](int number, const std::string&) {
       engineReports.push_back(number);
@@ -60,9 +56,6 @@ class FormsFixture : public ::testing::Test {
   void TearDown() override {
     error4setReportFunction(nullptr);
     Database::defaultSettings()->errorCode = 0;
-    std::filesystem::current_path(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
   }
 
   static FieldDescriptor descriptorOf(const FieldDef& def) {
@@ -178,10 +171,12 @@ class FormsFixture : public ::testing::Test {
                                                             : std::string();
   }
 
+  // First: the kit below works in the directory and goes before it.
+  tov::test::ScratchDirectory scratchDirectory{"tov-forms"};
+  tov::test::CurrentDirectory inside{scratchDirectory.path()};
+  const std::filesystem::path directory{scratchDirectory.path()};
   HeadlessDisplay* display;  // owned by app
   UI_APPLICATION app;
-  std::filesystem::path previous;
-  std::filesystem::path directory;
   std::vector<int> engineReports;
   std::function<void(int)> onEngineReport;
 };

@@ -9,10 +9,16 @@
 #include <fstream>
 #include <iterator>
 
-#include "ScratchEnvironment.h"
 #include "kit/KitLanguage.h"
 #include "kit/display/CodePageMap.h"
+#include "tests/common/EnvironmentVariables.h"
+#include "tests/common/ScratchDirectory.h"
 
+using tov::test::CurrentDirectory;
+using tov::test::EnvironmentVariables;
+using tov::test::KitSearchVariables;
+using tov::test::ScratchDirectory;
+using tov::test::writeBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -50,7 +56,6 @@ KitLanguage marked(const std::string& code, const std::string& title) {
 class KitDataFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::current_path(work.path);
     unsetenv("ZINC_PATH");
     setenv("PATH", "", 1);
     unsetenv("ZINC_LANG");
@@ -61,8 +66,9 @@ class KitDataFileTest : public ::testing::Test {
   }
   static bool markedMapInUse() { return CodePageMap::Current().unicode('A') == 0x263A; }
 
-  KitEnvironment restore;
+  KitSearchVariables restore;
   ScratchDirectory work;
+  CurrentDirectory inside{work.path()};
 };
 
 TEST_F(KitDataFileTest, FrameRoundTripsItsPayload) {
@@ -121,9 +127,9 @@ TEST_F(KitDataFileTest, BothFilesAreFoundAlongTheKitsSearchPath) {
     fs::path directory;
   };
   const Case cases[] = {
-      {"current directory", work.path}, {"ZINC_PATH", zinc.path}, {"PATH", path.path}};
-  setenv("ZINC_PATH", (elsewhere.path.string() + ":" + zinc.path.string()).c_str(), 1);
-  setenv("PATH", (elsewhere.path.string() + ";" + path.path.string()).c_str(), 1);
+      {"current directory", work.path()}, {"ZINC_PATH", zinc.path()}, {"PATH", path.path()}};
+  setenv("ZINC_PATH", (elsewhere.path() + ":" + zinc.path()).c_str(), 1);
+  setenv("PATH", (elsewhere.path() + ";" + path.path()).c_str(), 1);
   setenv("ZINC_LANG", "xx", 1);
   for (const Case& c : cases) {
     writeBytes(c.directory / "ISO.DAT", isoImage(markedMap()));  // any case, as on DOS
@@ -149,7 +155,7 @@ TEST_F(KitDataFileTest, TheProgramsDirectoryComesAfterTheCurrentOne) {
   bool isoBeside = CodePageMap::Load(isoName) && markedMapInUse();
   bool i18nBeside = KitLanguage::Load(i18nName) &&
                     KitLanguage::Current().Get(KitLanguage::ERROR_TITLE) == "Beside the program";
-  writeBytes(work.path / i18nName, i18nImage({marked("en", "Here")}));
+  writeBytes(work / i18nName, i18nImage({marked("en", "Here")}));
   KitLanguage::Load(i18nName);
   std::string here = KitLanguage::Current().Get(KitLanguage::ERROR_TITLE);
   fs::remove(program / isoName);
@@ -176,10 +182,10 @@ TEST_F(KitDataFileTest, MissingFilesLeaveTheDefaultsWithOneLineEach) {
 TEST_F(KitDataFileTest, DamagedFilesLeaveTheDefaultsWithOneLineNamingTheFile) {
   std::vector<std::uint8_t> iso = isoImage(markedMap());
   iso[100] ^= 0x40;
-  writeBytes(work.path / "iso.dat", iso);
+  writeBytes(work / "iso.dat", iso);
   std::vector<std::uint8_t> i18n = i18nImage({marked("en", "Damaged")});
   i18n.erase(i18n.end() - 3, i18n.end());
-  writeBytes(work.path / "i18n.dat", i18n);
+  writeBytes(work / "i18n.dat", i18n);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(CodePageMap::Load());
   EXPECT_FALSE(KitLanguage::Load());
@@ -195,28 +201,26 @@ TEST_F(KitDataFileTest, DamagedFilesLeaveTheDefaultsWithOneLineNamingTheFile) {
 TEST_F(KitDataFileTest, ADamagedFileIsPassedOverForTheNextOnThePath) {
   ScratchDirectory zinc;
   // Named twice on the path, the directory's file is still tried, and named, once.
-  setenv("ZINC_PATH", (zinc.path.string() + ":" + zinc.path.string()).c_str(), 1);
+  setenv("ZINC_PATH", (zinc.path() + ":" + zinc.path()).c_str(), 1);
   std::vector<std::uint8_t> damaged = isoImage(CodePageMap::BuiltIn());
   damaged[20] ^= 1;
-  writeBytes(work.path / "iso.dat", damaged);
-  writeBytes(zinc.path / "iso.dat", isoImage(markedMap()));
-  writeBytes(work.path / "i18n.dat",
-             kitDataFile::Wrap("I18N", 1, {1, 0}));  // one language, cut off
-  writeBytes(zinc.path / "i18n.dat", i18nImage({marked("en", "Next on the path")}));
+  writeBytes(work / "iso.dat", damaged);
+  writeBytes(zinc / "iso.dat", isoImage(markedMap()));
+  writeBytes(work / "i18n.dat", kitDataFile::Wrap("I18N", 1, {1, 0}));  // one language, cut off
+  writeBytes(zinc / "i18n.dat", i18nImage({marked("en", "Next on the path")}));
   testing::internal::CaptureStderr();
   EXPECT_TRUE(CodePageMap::Load());
   EXPECT_TRUE(KitLanguage::Load());
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(markedMapInUse());
   EXPECT_EQ(KitLanguage::Current().Get(KitLanguage::ERROR_TITLE), "Next on the path");
-  std::string zincIso = (zinc.path / "iso.dat").string(),
-              zincI18n = (zinc.path / "i18n.dat").string();
+  std::string zincIso = zinc / "iso.dat", zincI18n = zinc / "i18n.dat";
   EXPECT_EQ(said, "iso.dat: damaged (its checksum does not match); " + zincIso +
                       " is used instead.\n"
                       "i18n.dat: damaged (its languages do not fill it); " +
                       zincI18n + " is used instead.\n");
   // With every copy damaged each is named, on one line, and the defaults are used.
-  writeBytes(zinc.path / "iso.dat", damaged);
+  writeBytes(zinc / "iso.dat", damaged);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(CodePageMap::Load());
   said = testing::internal::GetCapturedStderr();
@@ -255,14 +259,14 @@ TEST_F(KitDataFileTest, WellFramedButMalformedPayloadsAreDamage) {
        "i18n.dat: damaged (a language without a code)"},
   };
   for (const Case& c : cases) {
-    writeBytes(work.path / c.file, c.image);
+    writeBytes(work / c.file, c.image);
     testing::internal::CaptureStderr();
     bool used = std::string(c.file) == "iso.dat" ? CodePageMap::Load() : KitLanguage::Load();
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(used) << c.line;
     EXPECT_EQ(said.substr(0, said.find(';')), c.line);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    fs::remove(work.path / c.file);
+    fs::remove(work / c.file);
   }
 }
 

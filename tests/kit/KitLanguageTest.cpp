@@ -6,8 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "KitFixture.h"
-#include "ScratchEnvironment.h"
+#include "tests/common/EnvironmentVariables.h"
+#include "tests/common/ScratchDirectory.h"
 
+using tov::test::CurrentDirectory;
+using tov::test::EnvironmentVariables;
+using tov::test::KitSearchVariables;
+using tov::test::ScratchDirectory;
+using tov::test::writeBytes;
 namespace {
 
 class RecordingErrors : public UI_ERROR_SYSTEM {
@@ -23,7 +29,6 @@ class RecordingErrors : public UI_ERROR_SYSTEM {
 class KitLanguageTest : public KitFixture {
  protected:
   void SetUp() override {
-    std::filesystem::current_path(work.path);
     setenv("ZINC_PATH", TOV_RESOURCE_DIR, 1);
     setenv("PATH", "", 1);
     auto* main = new UIW_WINDOW(0, 0, 80, 25);
@@ -33,8 +38,8 @@ class KitLanguageTest : public KitFixture {
   void TearDown() override { KitLanguage::Use(KitLanguage::English()); }
   // Loads the built file with ZINC_LANG set to the value, or unset for NULL.
   static void loadWith(const char* zincLang) {
-    KitEnvironment::set("ZINC_LANG",
-                        zincLang ? std::optional<std::string>(zincLang) : std::nullopt);
+    EnvironmentVariables::set("ZINC_LANG",
+                              zincLang ? std::optional<std::string>(zincLang) : std::nullopt);
     ASSERT_TRUE(KitLanguage::Load());
   }
   // The screen while the box waits for its answer, which the keys then give.
@@ -49,8 +54,9 @@ class KitLanguageTest : public KitFixture {
     return screen;
   }
 
-  KitEnvironment restore;
+  KitSearchVariables restore;
   ScratchDirectory work;
+  CurrentDirectory inside{work.path()};
 };
 
 TEST_F(KitLanguageTest, ZincLangChoosesTheLanguageElseEnglish) {

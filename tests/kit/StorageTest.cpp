@@ -12,8 +12,16 @@
 
 #include "KitFixture.h"
 #include "kit/Crc32.h"
+#include "tests/common/EnvironmentVariables.h"
+#include "tests/common/ScratchDirectory.h"
 
 namespace fs = std::filesystem;
+
+using tov::test::CurrentDirectory;
+using tov::test::KitSearchVariables;
+using tov::test::readBytes;
+using tov::test::ScratchDirectory;
+using tov::test::writeBytes;
 
 namespace {
 
@@ -98,41 +106,6 @@ UI_STORAGE_OBJECT storeWindow(UIW_WINDOW* window, UI_STORAGE* storage) {
   return object;
 }
 
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    char pattern[] = "/tmp/kit-storage-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TemporaryDirectory() {
-    std::error_code error;
-    fs::remove_all(path, error);
-  }
-  fs::path path;
-};
-
-// Runs a test in another current directory and with other search variables.
-class Environment {
- public:
-  Environment() : cwd_(fs::current_path()) {
-    if (const char* z = std::getenv("ZINC_PATH")) zinc_ = z, hadZinc_ = true;
-    if (const char* p = std::getenv("PATH")) path_ = p;
-  }
-  ~Environment() {
-    fs::current_path(cwd_);
-    if (hadZinc_)
-      setenv("ZINC_PATH", zinc_.c_str(), 1);
-    else
-      unsetenv("ZINC_PATH");
-    setenv("PATH", path_.c_str(), 1);
-  }
-
- private:
-  fs::path cwd_;
-  std::string zinc_, path_;
-  bool hadZinc_ = false;
-};
-
 }  // namespace
 
 class StorageTest : public KitFixture {
@@ -152,8 +125,8 @@ class StorageTest : public KitFixture {
 };
 
 TEST_F(StorageTest, StoredWindowLoadsAgainAndLooksTheSame) {
-  TemporaryDirectory directory;
-  std::string file = (directory.path / "sample.dat").string();
+  ScratchDirectory directory;
+  std::string file = directory / "sample.dat";
   std::unique_ptr<UIW_WINDOW> original(sampleWindow());
   {
     UI_STORAGE storage;
@@ -247,17 +220,17 @@ TEST_F(StorageTest, UnknownClassStopsTheChildrenThere) {
 }
 
 TEST_F(StorageTest, DamagedFilesGiveNothingAndNeverReadPastTheirEnd) {
-  TemporaryDirectory directory;
+  ScratchDirectory directory;
   UI_STORAGE storage;
   std::unique_ptr<UIW_WINDOW> original(sampleWindow());
   storage.Put("SAMPLE", storeWindow(original.get(), &storage));
-  std::string good = (directory.path / "good.dat").string();
+  std::string good = directory / "good.dat";
   ASSERT_TRUE(storage.Save(good));
   std::ifstream in(good, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Every cut of the file either fails to parse or yields a window built from what is there.
   for (std::size_t length = 0; length < bytes.size(); length += 7) {
-    std::string cut = (directory.path / "cut.dat").string();
+    std::string cut = directory / "cut.dat";
     std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(length));
     UI_STORAGE damaged(cut);
     EXPECT_FALSE(damaged.IsValid()) << length;
@@ -274,7 +247,7 @@ TEST_F(StorageTest, DamagedFilesGiveNothingAndNeverReadPastTheirEnd) {
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(static_cast<UIW_WINDOW*>(loaded.get())->title, "Stored window");
   // Not a storage file at all.
-  std::string text = (directory.path / "text.dat").string();
+  std::string text = directory / "text.dat";
   std::ofstream(text) << "TOVKIT01\xff\xff\xff\xff garbage";
   EXPECT_FALSE(UI_STORAGE(text).IsValid());
 }
@@ -302,21 +275,21 @@ TEST_F(StorageTest, ReadsStopAtTheEndOfTheObject) {
 }
 
 TEST_F(StorageTest, SearchPathIsCurrentDirectoryThenZincPathThenPath) {
-  Environment restore;
-  TemporaryDirectory work, zinc, path, other;
-  std::ofstream(zinc.path / "p_tov.dat") << "zinc";
-  std::ofstream(path.path / "P_TOV.DAT") << "path";
-  std::ofstream(path.path / "only_on_path.dat") << "path";
-  fs::current_path(work.path);
-  setenv("ZINC_PATH", (other.path.string() + ":" + zinc.path.string()).c_str(), 1);
-  setenv("PATH", path.path.string().c_str(), 1);
-  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("p_tov.dat")), zinc.path / "p_tov.dat");
-  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("only_on_path.dat")), path.path / "only_on_path.dat");
+  KitSearchVariables restore;
+  ScratchDirectory work, zinc, path, other;
+  std::ofstream(zinc / "p_tov.dat") << "zinc";
+  std::ofstream(path / "P_TOV.DAT") << "path";
+  std::ofstream(path / "only_on_path.dat") << "path";
+  const CurrentDirectory inside(work.path());
+  setenv("ZINC_PATH", (other.path() + ":" + zinc.path()).c_str(), 1);
+  setenv("PATH", path.path().c_str(), 1);
+  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("p_tov.dat")), zinc / "p_tov.dat");
+  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("only_on_path.dat")), path / "only_on_path.dat");
   // Names match without regard to case, as on DOS.
-  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("ONLY_ON_PATH.DAT")), path.path / "only_on_path.dat");
+  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("ONLY_ON_PATH.DAT")), path / "only_on_path.dat");
   unsetenv("ZINC_PATH");
-  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("p_tov.dat")), path.path / "P_TOV.DAT");
-  std::ofstream(work.path / "p_tov.dat") << "here";
+  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("p_tov.dat")), path / "P_TOV.DAT");
+  std::ofstream(work / "p_tov.dat") << "here";
   EXPECT_EQ(UI_STORAGE::FindFile("p_tov.dat"), "p_tov.dat");
   EXPECT_EQ(UI_STORAGE::FindFile("missing.dat"), "");
   EXPECT_EQ(UI_STORAGE::FindFile(""), "");
@@ -325,28 +298,28 @@ TEST_F(StorageTest, SearchPathIsCurrentDirectoryThenZincPathThenPath) {
 // The search takes the program's one rule among names that differ only in case: the exact
 // name, else the smallest in byte order, whatever order the directory lists them in.
 TEST_F(StorageTest, AmongNamesDifferingInCaseTheExactNameThenTheSmallest) {
-  Environment restore;
-  TemporaryDirectory work, path;
-  std::ofstream(path.path / "case_rule.DAT") << "lower";
-  std::ofstream(path.path / "CASE_rule.dat") << "upper";
-  fs::current_path(work.path);
+  KitSearchVariables restore;
+  ScratchDirectory work, path;
+  std::ofstream(path / "case_rule.DAT") << "lower";
+  std::ofstream(path / "CASE_rule.dat") << "upper";
+  const CurrentDirectory inside(work.path());
   unsetenv("ZINC_PATH");
-  setenv("PATH", path.path.string().c_str(), 1);
-  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("case_rule.DAT")), path.path / "case_rule.DAT");
-  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("Case_Rule.Dat")), path.path / "CASE_rule.dat");
+  setenv("PATH", path.path().c_str(), 1);
+  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("case_rule.DAT")), path / "case_rule.DAT");
+  EXPECT_EQ(fs::path(UI_STORAGE::FindFile("Case_Rule.Dat")), path / "CASE_rule.dat");
 }
 
 TEST_F(StorageTest, ProgramsDirectoryComesAfterTheCurrentDirectory) {
-  Environment restore;
-  TemporaryDirectory work;
+  KitSearchVariables restore;
+  ScratchDirectory work;
   fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
   std::string name = "kit_storage_test_" + std::to_string(getpid()) + ".dat";
   std::ofstream(program / name) << "beside the program";
-  fs::current_path(work.path);
+  const CurrentDirectory inside(work.path());
   unsetenv("ZINC_PATH");
   setenv("PATH", "", 1);
   std::string found = UI_STORAGE::FindFile(name);
-  std::ofstream(work.path / name) << "here";
+  std::ofstream(work / name) << "here";
   std::string here = UI_STORAGE::FindFile(name);
   fs::remove(program / name);
   EXPECT_EQ(fs::path(found), program / name);
@@ -354,9 +327,9 @@ TEST_F(StorageTest, ProgramsDirectoryComesAfterTheCurrentDirectory) {
 }
 
 TEST_F(StorageTest, ResourceFileFoundAlongZincPathGivesItsWindow) {
-  Environment restore;
-  TemporaryDirectory work;
-  fs::current_path(work.path);
+  KitSearchVariables restore;
+  ScratchDirectory work;
+  const CurrentDirectory inside(work.path());
   setenv("ZINC_PATH", TOV_RESOURCE_DIR, 1);
   UIW_WINDOW window("p_tov.dat~TEST_WINDOW");
   EXPECT_EQ(window.title, "Kit test window");
@@ -400,18 +373,6 @@ TEST_F(StorageTest, WindowsNestedBeyondReasonStopLoading) {
 }
 
 namespace {
-
-std::vector<std::uint8_t> readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
 
 // A storage file of one small window, small enough to damage at every byte.
 std::vector<std::uint8_t> smallImage(const std::string& title = "Small") {
@@ -510,12 +471,12 @@ TEST(StorageChecksumTest, RefusalsSayWhy) {
 }
 
 TEST(StorageChecksumTest, RefusedFileIsPassedOverForTheNextPlaceOnTheSearchPath) {
-  Environment restore;
-  TemporaryDirectory work, zinc;
-  fs::current_path(work.path);
+  KitSearchVariables restore;
+  ScratchDirectory work, zinc;
+  const CurrentDirectory inside(work.path());
   setenv("PATH", "", 1);
-  setenv("ZINC_PATH", zinc.path.c_str(), 1);
-  writeBytes(zinc.path / "kit.dat", smallImage("Good one"));
+  setenv("ZINC_PATH", zinc.path().c_str(), 1);
+  writeBytes(zinc / "kit.dat", smallImage("Good one"));
   std::vector<std::uint8_t> damaged = smallImage("Bad one");
   damaged[damaged.size() / 2] ^= 0x20;
   const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> here = {
@@ -524,15 +485,15 @@ TEST(StorageChecksumTest, RefusedFileIsPassedOverForTheNextPlaceOnTheSearchPath)
       {"not a storage file", std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'}},
   };
   for (const auto& [what, bytes] : here) {
-    writeBytes(work.path / "KIT.DAT", bytes);
+    writeBytes(work / "KIT.DAT", bytes);
     UI_STORAGE storage("kit.dat");
     EXPECT_TRUE(storage.IsValid()) << what;
-    EXPECT_EQ(fs::path(storage.Path()), zinc.path / "kit.dat") << what;
+    EXPECT_EQ(fs::path(storage.Path()), zinc / "kit.dat") << what;
     UIW_WINDOW window("kit.dat~SMALL");
     EXPECT_EQ(window.title, "Good one") << what;
   }
   // With nothing usable anywhere: empty, and the report names each place and the refusal.
-  fs::remove(zinc.path / "kit.dat");
+  fs::remove(zinc / "kit.dat");
   UI_STORAGE none("kit.dat");
   EXPECT_FALSE(none.IsValid());
   EXPECT_TRUE(none.Path().empty());
@@ -541,7 +502,7 @@ TEST(StorageChecksumTest, RefusedFileIsPassedOverForTheNextPlaceOnTheSearchPath)
       report.find(fs::current_path().string() + " (KIT.DAT refused: it is not a storage file"),
       std::string::npos)
       << report;
-  EXPECT_NE(report.find(zinc.path.string()), std::string::npos) << report;
+  EXPECT_NE(report.find(zinc.path()), std::string::npos) << report;
   EXPECT_NE(report.find(fs::read_symlink("/proc/self/exe").parent_path().string()),
             std::string::npos)
       << report;
@@ -549,15 +510,15 @@ TEST(StorageChecksumTest, RefusedFileIsPassedOverForTheNextPlaceOnTheSearchPath)
 }
 
 TEST(StorageChecksumTest, DamagedFileHereLeavesTheGoodOneBesideTheProgram) {
-  Environment restore;
-  TemporaryDirectory work;
+  KitSearchVariables restore;
+  ScratchDirectory work;
   fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
   std::string name = "kit_checksum_test_" + std::to_string(getpid()) + ".dat";
   writeBytes(program / name, smallImage("Beside the program"));
   std::vector<std::uint8_t> damaged = smallImage("Here");
   damaged.resize(damaged.size() - 3);
-  writeBytes(work.path / name, damaged);
-  fs::current_path(work.path);
+  writeBytes(work / name, damaged);
+  const CurrentDirectory inside(work.path());
   unsetenv("ZINC_PATH");
   setenv("PATH", "", 1);
   UIW_WINDOW window((name + "~SMALL").c_str());
@@ -568,23 +529,22 @@ TEST(StorageChecksumTest, DamagedFileHereLeavesTheGoodOneBesideTheProgram) {
 }
 
 TEST(StorageChecksumTest, SavedFileReadsBackAndAFileNamedWithItsDirectoryIsNotSearchedFurther) {
-  Environment restore;
-  TemporaryDirectory work, zinc;
-  fs::current_path(work.path);
-  setenv("ZINC_PATH", zinc.path.c_str(), 1);
+  KitSearchVariables restore;
+  ScratchDirectory work, zinc;
+  const CurrentDirectory inside(work.path());
+  setenv("ZINC_PATH", zinc.path().c_str(), 1);
   UI_STORAGE storage;
   ASSERT_TRUE(storage.Parse(smallImage("Saved")));
-  ASSERT_TRUE(storage.Save((zinc.path / "kit.dat").string()));
-  EXPECT_EQ(readBytes(zinc.path / "kit.dat"), smallImage("Saved"));
+  ASSERT_TRUE(storage.Save(zinc / "kit.dat"));
+  EXPECT_EQ(readBytes(zinc / "kit.dat"), smallImage("Saved"));
   EXPECT_TRUE(UI_STORAGE("kit.dat").IsValid());
-  writeBytes(work.path / "kit.dat", {'x'});
-  EXPECT_FALSE(UI_STORAGE((work.path / "kit.dat").string()).IsValid());
-  EXPECT_EQ(UI_STORAGE::SearchDirectories((work.path / "kit.dat").string()),
-            std::vector<std::string>{work.path.string()});
-  setenv("PATH", (zinc.path.string() + ":/usr/bin::/usr/bin").c_str(), 1);
+  writeBytes(work / "kit.dat", {'x'});
+  EXPECT_FALSE(UI_STORAGE(work / "kit.dat").IsValid());
+  EXPECT_EQ(UI_STORAGE::SearchDirectories(work / "kit.dat"), std::vector<std::string>{work.path()});
+  setenv("PATH", (zinc.path() + ":/usr/bin::/usr/bin").c_str(), 1);
   std::vector<std::string> directories = UI_STORAGE::SearchDirectories("kit.dat");
   ASSERT_EQ(directories.size(), 4u);
   EXPECT_EQ(directories[0], ".");
-  EXPECT_EQ(directories[2], zinc.path.string());
+  EXPECT_EQ(directories[2], zinc.path());
   EXPECT_EQ(directories[3], "/usr/bin");
 }

@@ -25,13 +25,19 @@
 #include <stdexcept>
 #include <string>
 
-#include "ScratchEnvironment.h"
 #include "kit/KitDataFile.h"
 #include "kit/display/CodePageMap.h"
+#include "tests/common/EnvironmentVariables.h"
+#include "tests/common/ScratchDirectory.h"
 
 // Curses keeps the terminal description it read before the first screen for the life of the
 // process; that is its design, not a fault of the display.
 extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+
+using tov::test::CurrentDirectory;
+using tov::test::KitSearchVariables;
+using tov::test::ScratchDirectory;
+using tov::test::writeBytes;
 
 namespace {
 
@@ -173,14 +179,14 @@ TEST_F(TextDisplayTest, CodePageBytesShowAsUnicode) {
 
 // The map comes from iso.dat: a file that shows two bytes otherwise changes what is sent.
 TEST_F(TextDisplayTest, FlushShowsEachByteAsTheCodePageFileSays) {
-  KitEnvironment restore;
+  KitSearchVariables restore;
   ScratchDirectory work;
   CodePageMap map = CodePageMap::BuiltIn();
   map.set(0x82, 0x00E8, 'E');  // e grave where code page 437 has e acute
   map.set(0xDA, 0x2554, '#');  // a double corner where it has a single one
-  writeBytes(work.path / "iso.dat",
+  writeBytes(work / "iso.dat",
              kitDataFile::Wrap(CodePageMap::kKind, CodePageMap::kVersion, map.Payload()));
-  std::filesystem::current_path(work.path);
+  const CurrentDirectory inside(work.path());
   ASSERT_TRUE(CodePageMap::Load());
   struct Case {
     const char* locale;

@@ -13,29 +13,20 @@
 
 #include "support/Database.h"
 #include "support/TextError.h"
+#include "tests/common/ScratchDirectory.h"
+
+using tov::test::ScratchDirectory;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tov-field-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
 // One table with a field of every kind and one blank record to write into.
 class DataFieldTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  ScratchDirectory dir{"tov-field"};
   CODE4 code;
-  Database db{(dir.path / "FIELDS").string(), &code};
+  Database db{dir / "FIELDS", &code};
 
   void SetUp() override {
     code.errOpen = false;
@@ -294,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         FromCase{"WHEN", "SRC", "19951231", "19951231"}, FromCase{"WHEN", "SRC", "", "        "}));
 
 TEST_F(DataFieldTest, DateToDateIsCopiedUnchanged) {
-  Database other((dir.path / "OTHER").string(), &code);
+  Database other(dir / "OTHER", &code);
   other.addField("WHEN", 'D', 8, 0);
   other.create();
   d4appendStart(other.data, 0);

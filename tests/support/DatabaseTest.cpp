@@ -18,29 +18,19 @@
 #include <vector>
 
 #include "support/TextError.h"
+#include "tests/common/ScratchDirectory.h"
+
+using tov::test::ScratchDirectory;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory per test, removed afterwards.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tov-db-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
 class DatabaseTest : public ::testing::Test {
  protected:
-  TempDir dir;  // declared first: removed after the settings have closed every table
-  CODE4 code;   // a settings object of the test's own, so an error code never leaks
+  // Declared first: removed after the settings have closed every table.
+  ScratchDirectory dir{"tov-db"};
+  CODE4 code;  // a settings object of the test's own, so an error code never leaks
   std::vector<std::pair<int, std::string>> reports;
 
   void SetUp() override {
@@ -246,7 +236,7 @@ TEST_F(DatabaseTest, OpenGoesToFirstRecordAlsoWhenAlreadyOpen) {
 }
 
 TEST_F(DatabaseTest, OpenFindsNamesWithoutRegardToCase) {
-  fs::create_directory(dir.path / "tov.ctl");
+  fs::create_directory(dir / "tov.ctl");
   {
     Database lower(path("tov.ctl/_system.dbf"), &code);
     makeNames(lower, {"NET"});
@@ -259,7 +249,7 @@ TEST_F(DatabaseTest, OpenFindsNamesWithoutRegardToCase) {
     EXPECT_EQ(d4recCount(db.data), 1) << name;
     db.close();
   }
-  EXPECT_FALSE(fs::exists(dir.path / "TOV.CTL"));
+  EXPECT_FALSE(fs::exists(dir / "TOV.CTL"));
 }
 
 TEST_F(DatabaseTest, CreateOfAnExistingNameInOtherCaseReplacesThatFile) {
@@ -270,7 +260,7 @@ TEST_F(DatabaseTest, CreateOfAnExistingNameInOtherCaseReplacesThatFile) {
   upper.addField("NAME", 'C', 10, 0);
   upper.create();
   upper.close();
-  EXPECT_FALSE(fs::exists(dir.path / "QUEUE.REQ"));
+  EXPECT_FALSE(fs::exists(dir / "QUEUE.REQ"));
   lower.open();
   EXPECT_EQ(d4recCount(lower.data), 0);
   lower.close();
@@ -281,7 +271,7 @@ TEST_F(DatabaseTest, NewFilesAreCreatedExactlyAsNamed) {
   db.addField("NAME", 'C', 10, 0);
   db.create();
   db.close();
-  EXPECT_TRUE(fs::exists(dir.path / "New.Dbf"));
+  EXPECT_TRUE(fs::exists(dir / "New.Dbf"));
 }
 
 TEST_F(DatabaseTest, CloseTwiceDoesNothingTheSecondTime) {

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDirectory.h"
+#include "tests/common/ScratchDirectory.h"
+
+using tov::test::CurrentDirectory;
+using tov::test::ScratchDirectory;
+using tov::test::writeFile;
 
 namespace fs = std::filesystem;
 

@@ -16,8 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDirectory.h"
 #include "support/TextError.h"
+#include "tests/common/ScratchDirectory.h"
+
+using tov::test::CurrentDirectory;
+using tov::test::ScratchDirectory;
+using tov::test::writeFile;
 
 namespace {
 

@@ -16,6 +16,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "tests/common/ScratchDirectory.h"
+
+using tov::test::ScratchDirectory;
+
 namespace {
 
 bool isOpenDescriptor(int descriptor) { return ::fcntl(descriptor, F_GETFD) != -1; }
@@ -136,9 +140,8 @@ TEST(FileDescriptorTest, FailuresAnswerMinusOneAndShortCounts) {
 }
 
 TEST(FileDescriptorTest, AppendingRefusesASymbolicLink) {
-  char pattern[] = "/tmp/tov-fd-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string directory = pattern;
+  const ScratchDirectory scratch("tov-fd");
+  const std::string& directory = scratch.path();
   const std::string target = directory + "/target";
   const std::string link = directory + "/link";
   ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
@@ -159,9 +162,6 @@ TEST(FileDescriptorTest, AppendingRefusesASymbolicLink) {
   EXPECT_EQ(std::string(text), "onetwo");
   EXPECT_TRUE(in.seek(3));
   EXPECT_EQ(in.readFully(text, sizeof text), 3);
-  ::unlink(link.c_str());
-  ::unlink(target.c_str());
-  ::rmdir(directory.c_str());
 }
 
 static_assert(!std::is_copy_constructible_v<FileDescriptor>);

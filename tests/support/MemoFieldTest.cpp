@@ -9,28 +9,19 @@
 
 #include "support/Database.h"
 #include "support/TextError.h"
+#include "tests/common/ScratchDirectory.h"
+
+using tov::test::ScratchDirectory;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tov-memo-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
 class MemoFieldTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  ScratchDirectory dir{"tov-memo"};
   CODE4 code;
-  Database db{(dir.path / "NOTES").string(), &code};
+  Database db{dir / "NOTES", &code};
 
   void SetUp() override {
     code.errOpen = false;

@@ -14,7 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "ScratchDirectory.h"
+#include "tests/common/ScratchDirectory.h"
+
+using tov::test::CurrentDirectory;
+using tov::test::readFile;
+using tov::test::ScratchDirectory;
+using tov::test::writeFile;
 
 namespace fs = std::filesystem;
 
@@ -208,6 +213,7 @@ TEST_F(OsCallsTest, OneDriveNumberedThree) {
 
 TEST_F(OsCallsTest, SetAndQueryDirectory) {
   fs::create_directory(dir / "files");
+  const CurrentDirectory comesBack(fs::current_path());  // also when a check below fails
   std::string previous = fs::current_path().string();
   ASSERT_EQ(osSetDirectory((dir / "FILES").c_str()), 0);
   std::string expected = fs::current_path().string();

@@ -8,8 +8,12 @@
 
 #include <filesystem>
 
-#include "ScratchDirectory.h"
 #include "base/DirectoryCache.h"
+#include "tests/common/ScratchDirectory.h"
+
+using tov::test::CurrentDirectory;
+using tov::test::ScratchDirectory;
+using tov::test::writeFile;
 
 namespace {
 

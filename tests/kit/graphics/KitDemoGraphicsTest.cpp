@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/common/ScratchDirectory.h"
 #include "tests/kit/graphics/CellPixels.h"
 
 namespace {
@@ -26,9 +27,6 @@ class KitDemoGraphicsTest : public ::testing::Test {
     ASSERT_TRUE(font.load("/usr/share/consolefonts/default8x16.psf.gz", error)) << error;
     session = std::make_unique<XvfbSession>();
     ASSERT_TRUE(session->started()) << "Xvfb did not start";
-    errors = (std::filesystem::temp_directory_path() /
-              ("kit-demo-graphics-" + std::to_string(::getpid())))
-                 .string();
     ASSERT_TRUE(session->launch(TOV_KIT_DEMO, {}, TOV_RESOURCE_DIR,
                                 {"ZINC_PATH=" + std::string(TOV_RESOURCE_DIR)}, errors));
     window = session->waitForWindow("kit_demo");
@@ -36,11 +34,7 @@ class KitDemoGraphicsTest : public ::testing::Test {
     // Ready: the table's header (black on cyan, wide) is drawn.
     ASSERT_TRUE(session->waitFor(window, [&](const Screenshot& shot) { return findHeader(shot); }));
   }
-  void TearDown() override {
-    session.reset();
-    std::error_code ignored;
-    std::filesystem::remove(errors, ignored);
-  }
+  void TearDown() override { session.reset(); }
   bool findHeader(const Screenshot& shot) {
     for (int cy = 1; cy < shot.height / kCellHeight; ++cy) {
       CellSpan span = widestSpan(shot, cy, kCyan);
@@ -84,7 +78,8 @@ class KitDemoGraphicsTest : public ::testing::Test {
 
   std::unique_ptr<XvfbSession> session;
   unsigned long window = 0;
-  std::string errors;
+  const tov::test::ScratchDirectory scratch{"kit-demo-graphics"};
+  const std::string errors = scratch / "stderr.txt";
   PsfFont font;
   int headerRow = -1;
   CellSpan header;
