@@ -17,6 +17,7 @@
 
 #include "engine/d4all.h"
 #include "support/Database.h"
+#include "tests/common/EngineReports.h"
 #include "tests/common/ScratchDirectory.h"
 #include "tests/support/ReaderSettings.h"
 
@@ -25,16 +26,10 @@ class AppTestDirectory : public ::testing::Test {
   void SetUp() override {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
-    engineReports.clear();
-    error4setReportFunction(
-        [this](int number, const std::string&) { engineReports.push_back(number); });
     Database::defaultSettings()->errorCode = 0;
   }
 
-  void TearDown() override {
-    error4setReportFunction(nullptr);
-    Database::defaultSettings()->errorCode = 0;
-  }
+  void TearDown() override { Database::defaultSettings()->errorCode = 0; }
 
   static bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
@@ -102,5 +97,6 @@ class AppTestDirectory : public ::testing::Test {
   tov::test::ScratchDirectory scratchDirectory{"tov-app"};
   tov::test::CurrentDirectory inside{scratchDirectory.path()};
   const std::filesystem::path directory{scratchDirectory.path()};
-  std::vector<int> engineReports;
+  tov::test::EngineReportRecorder recorder;
+  const std::vector<int>& engineReports = recorder.numbers;
 };

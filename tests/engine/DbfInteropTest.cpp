@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/d4all.h"
+#include "tests/common/EngineReports.h"
 #include "tests/common/ScratchDirectory.h"
 
 using tov::test::ScratchDirectory;
@@ -87,18 +88,15 @@ std::string headerLine(int version, const Today& date, long count) {
 class DbfInteropTest : public ::testing::Test {
  protected:
   ScratchDirectory dir{"tov-interop"};
+  tov::test::EngineReportRecorder recorder;
+  const std::vector<std::string>& reports = recorder.texts;
   CODE4 code;
-  std::vector<std::string> reports;
 
   void SetUp() override {
     code.errOpen = false;
     code.safety = false;
-    error4setReportFunction([this](int, const std::string& text) { reports.push_back(text); });
   }
-  void TearDown() override {
-    error4setReportFunction({});
-    EXPECT_TRUE(reports.empty()) << reports.front();
-  }
+  void TearDown() override { EXPECT_TRUE(reports.empty()) << reports.front(); }
 
   FIELD4* field(DATA4* data, const char* name) {
     FIELD4* found = d4field(data, name);

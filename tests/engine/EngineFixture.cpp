@@ -10,16 +10,9 @@
 #include <fstream>
 #include <iterator>
 
-void EngineTest::SetUp() {
-  error4setReportFunction([this](int number, const std::string& formatted) {
-    reports.push_back(RecordedReport{number, formatted});
-  });
-}
-
 void EngineTest::TearDown() {
   // Tables still open are closed by the settings object; the reports stay recorded.
   code4close(&code);
-  error4setReportFunction(nullptr);
 }
 
 std::vector<unsigned char> EngineTest::fileBytes(const std::string& name) const {

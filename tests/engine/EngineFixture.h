@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "engine/d4all.h"
+#include "tests/common/EngineReports.h"
 #include "tests/common/ScratchDirectory.h"
-
-struct RecordedReport {
-  int number;
-  std::string text;
-};
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override;
   void TearDown() override;
 
   std::string path(const std::string& name) const { return directory + "/" + name; }
@@ -34,6 +29,7 @@ class EngineTest : public ::testing::Test {
 
   tov::test::ScratchDirectory scratch{"engine-test"};  // first: it outlives the open tables
   std::string directory = scratch.path();
+  tov::test::EngineReportRecorder recorder;  // before the settings: their closing reports too
+  std::vector<tov::test::EngineReport>& reports = recorder.reports;
   CODE4 code;
-  std::vector<RecordedReport> reports;
 };

@@ -227,12 +227,11 @@ TEST_F(Fields, FieldDescriptionListsCopyWhatTheyAreGiven) {
 }
 
 TEST(EngineReport, FormatsNumberTextAndUpToThreeContextLines) {
-  std::vector<std::string> seen;
-  error4setReportFunction([&seen](int, const std::string& text) { seen.push_back(text); });
+  tov::test::EngineReportRecorder recorder;
+  const std::vector<std::string>& seen = recorder.texts;
   CODE4 code;
   error4describe(code, -920, "Out of Memory", "one", "two", "three");
   error4describe(code, -70, "Reading File");
-  error4setReportFunction(nullptr);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(
       seen[0],

@@ -21,6 +21,7 @@
 #include "support/Database.h"
 #include "support/MemoField.h"
 #include "support/TextError.h"
+#include "tests/common/EngineReports.h"
 #include "tests/common/ScratchDirectory.h"
 #include "tests/support/ReaderSettings.h"
 
@@ -44,19 +45,8 @@ class FormsFixture : public ::testing::Test {
  protected:
   FormsFixture() : display(new HeadlessDisplay(80, 25)), app(0, nullptr, display) {}
 
-  void SetUp() override {
-    engineReports.clear();
-    error4setReportFunction([this](int number, const std::string&) {
-      engineReports.push_back(number);
-      if (onEngineReport) onEngineReport(number);
-    });
-    Database::defaultSettings()->errorCode = 0;
-  }
-
-  void TearDown() override {
-    error4setReportFunction(nullptr);
-    Database::defaultSettings()->errorCode = 0;
-  }
+  void SetUp() override { Database::defaultSettings()->errorCode = 0; }
+  void TearDown() override { Database::defaultSettings()->errorCode = 0; }
 
   static FieldDescriptor descriptorOf(const FieldDef& def) {
     FieldDescriptor d;
@@ -175,8 +165,9 @@ class FormsFixture : public ::testing::Test {
   tov::test::ScratchDirectory scratchDirectory{"tov-forms"};
   tov::test::CurrentDirectory inside{scratchDirectory.path()};
   const std::filesystem::path directory{scratchDirectory.path()};
+  tov::test::EngineReportRecorder recorder;
+  const std::vector<int>& engineReports = recorder.numbers;
+  std::function<void(int)>& onEngineReport = recorder.onReport;
   HeadlessDisplay* display;  // owned by app
   UI_APPLICATION app;
-  std::vector<int> engineReports;
-  std::function<void(int)> onEngineReport;
 };

@@ -7,19 +7,9 @@
 #include <vector>
 
 #include "KitFixture.h"
+#include "tests/common/RecordingErrors.h"
 
-namespace {
-
-class RecordingErrors : public UI_ERROR_SYSTEM {
- public:
-  EVENT_TYPE ReportError(UI_WINDOW_MANAGER*, int, const char* text) override {
-    reports.emplace_back(text ? text : "");
-    return 0;
-  }
-  std::vector<std::string> reports;
-};
-
-}  // namespace
+using tov::test::RecordingErrors;
 
 class FieldEntryTest : public KitFixture {
  protected:

@@ -7,23 +7,17 @@
 
 #include "KitFixture.h"
 #include "tests/common/EnvironmentVariables.h"
+#include "tests/common/RecordingErrors.h"
 #include "tests/common/ScratchDirectory.h"
 
 using tov::test::CurrentDirectory;
 using tov::test::EnvironmentVariables;
 using tov::test::KitSearchVariables;
+using tov::test::RecordingErrors;
 using tov::test::ScratchDirectory;
 using tov::test::writeBytes;
-namespace {
 
-class RecordingErrors : public UI_ERROR_SYSTEM {
- public:
-  EVENT_TYPE ReportError(UI_WINDOW_MANAGER*, int, const char* text) override {
-    reports.emplace_back(text ? text : "");
-    return 0;
-  }
-  std::vector<std::string> reports;
-};
+namespace {
 
 // Each test reads the built i18n.dat through ZINC_PATH, from an empty current directory.
 class KitLanguageTest : public KitFixture {

@@ -13,6 +13,7 @@
 
 #include "support/Database.h"
 #include "support/TextError.h"
+#include "tests/common/EngineReports.h"
 #include "tests/common/ScratchDirectory.h"
 
 using tov::test::ScratchDirectory;
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 // One table with a field of every kind and one blank record to write into.
 class DataFieldTest : public ::testing::Test {
  protected:
+  tov::test::EngineReportRecorder ignoredReports;  // no key wait in a test
   ScratchDirectory dir{"tov-field"};
   CODE4 code;
   Database db{dir / "FIELDS", &code};
@@ -31,7 +33,6 @@ class DataFieldTest : public ::testing::Test {
   void SetUp() override {
     code.errOpen = false;
     code.safety = false;
-    error4setReportFunction([](int, const std::string&) {});
     db.addField("TEXT", 'C', 8, 0);
     db.addField("SRC", 'C', 20, 0);
     db.addField("SMALL", 'N', 3, 0);
@@ -46,10 +47,7 @@ class DataFieldTest : public ::testing::Test {
     d4append(db.data);
     d4top(db.data);
   }
-  void TearDown() override {
-    db.close();
-    error4setReportFunction({});
-  }
+  void TearDown() override { db.close(); }
 
   // The field's bytes in the record, all of its width.
   std::string raw(const char* name) {

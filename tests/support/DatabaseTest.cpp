@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/TextError.h"
+#include "tests/common/EngineReports.h"
 #include "tests/common/ScratchDirectory.h"
 
 using tov::test::ScratchDirectory;
@@ -30,16 +31,14 @@ class DatabaseTest : public ::testing::Test {
  protected:
   // Declared first: removed after the settings have closed every table.
   ScratchDirectory dir{"tov-db"};
+  tov::test::EngineReportRecorder recorder;
+  std::vector<tov::test::EngineReport>& reports = recorder.reports;
   CODE4 code;  // a settings object of the test's own, so an error code never leaks
-  std::vector<std::pair<int, std::string>> reports;
 
   void SetUp() override {
     code.errOpen = false;
     code.safety = false;
-    error4setReportFunction(
-        [this](int number, const std::string& text) { reports.emplace_back(number, text); });
   }
-  void TearDown() override { error4setReportFunction({}); }
 
   std::string path(const std::string& name) { return dir / name; }
 
@@ -287,7 +286,7 @@ TEST_F(DatabaseTest, CloseAfterEngineReportClosesAndRaises) {
   makeNames(db, {"A"});
   EXPECT_EQ(errorOf([&] { db.field("XYZ"); }), "XYZ: Invalid Field.");
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].first, e4fieldName);
+  EXPECT_EQ(reports[0].number, e4fieldName);
   EXPECT_EQ(errorOf([&] { db.close(); }), path("T") + ".DBF cannot be closed.");
   EXPECT_EQ(db.data, nullptr);
 }

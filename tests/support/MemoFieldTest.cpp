@@ -9,6 +9,7 @@
 
 #include "support/Database.h"
 #include "support/TextError.h"
+#include "tests/common/EngineReports.h"
 #include "tests/common/ScratchDirectory.h"
 
 using tov::test::ScratchDirectory;
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 
 class MemoFieldTest : public ::testing::Test {
  protected:
+  tov::test::EngineReportRecorder ignoredReports;  // no key wait in a test
   ScratchDirectory dir{"tov-memo"};
   CODE4 code;
   Database db{dir / "NOTES", &code};
@@ -26,15 +28,11 @@ class MemoFieldTest : public ::testing::Test {
   void SetUp() override {
     code.errOpen = false;
     code.safety = false;
-    error4setReportFunction([](int, const std::string&) {});
     db.addField("NAME", 'C', 8, 0);
     db.addField("NOTES", 'M', 10, 0);
     db.create();
   }
-  void TearDown() override {
-    db.close();
-    error4setReportFunction({});
-  }
+  void TearDown() override { db.close(); }
 
   void append(const std::string& name, const std::string& notes) {
     ASSERT_EQ(d4appendStart(db.data, 0), 0);
