@@ -19,7 +19,7 @@
 #include "support/Database.h"
 #include "tests/common/EngineReports.h"
 #include "tests/common/ScratchDirectory.h"
-#include "tests/support/ReaderSettings.h"
+#include "tests/common/TableReader.h"
 
 class AppTestDirectory : public ::testing::Test {
  protected:
@@ -54,35 +54,14 @@ class AppTestDirectory : public ::testing::Test {
   // Every record of a table as the raw bytes of the named fields, in record order.
   static std::vector<std::vector<std::string>> readTable(const std::string& path,
                                                          const std::vector<std::string>& fields) {
-    std::vector<std::vector<std::string>> rows;
-    ReaderSettings settings;  // the program may hold the table open
-    Database table(path, &settings);
-    table.open();
-    for (int answer = d4top(table.data); answer == 0 && !d4eof(table.data);
-         answer = d4skip(table.data, 1)) {
-      std::vector<std::string> row;
-      for (const std::string& name : fields) {
-        DataField& field = table.field(name);
-        row.emplace_back(field.ptr(), field.len());
-      }
-      rows.push_back(row);
-    }
-    table.close();
-    return rows;
+    return tov::test::readTable(path, fields);
   }
 
   // The structure of a table: name, type, length per field, in order.
   static std::vector<std::string> structure(const std::string& path) {
     std::vector<std::string> fields;
-    ReaderSettings settings;
-    Database table(path, &settings);
-    table.open();
-    for (int number = 1; number <= d4numFields(table.data); ++number) {
-      FIELD4* field = d4fieldJ(table.data, number);
-      fields.push_back(std::string(f4name(field)) + " " + f4type(field) + " " +
-                       std::to_string(f4len(field)));
-    }
-    table.close();
+    for (const tov::test::StoredField& field : tov::test::readStructure(path))
+      fields.push_back(field.name + " " + field.type + " " + std::to_string(field.length));
     return fields;
   }
 

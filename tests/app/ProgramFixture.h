@@ -24,7 +24,7 @@
 #include "kit/display/HeadlessDisplay.h"
 #include "support/Database.h"
 #include "tests/app/AppTestDirectory.h"
-#include "tests/support/ReaderSettings.h"
+#include "tests/common/TableReader.h"
 
 struct ShownMessage {
   std::string title;
@@ -111,7 +111,7 @@ class ProgramFixture : public AppTestDirectory {
 
   // The control tables as the first start leaves them, with these systems.
   static void makeSystems(const std::vector<std::string>& names) {
-    ReaderSettings settings;  // the control window may hold the tables open
+    tov::test::ReaderSettings settings;  // the control window may hold the tables open
     Database systemTable(SYSTEM_TABLE_NAME, &settings);
     Database settingsTable(SETTINGS_TABLE_NAME, &settings);
     ControlFiles files(&systemTable, &settingsTable, nullptr);
