@@ -37,12 +37,7 @@ class AppTestDirectory : public ::testing::Test {
     return std::filesystem::file_size(path);
   }
 
-  static std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  static std::string readFile(const std::string& path) { return tov::test::readFile(path); }
 
   static std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;

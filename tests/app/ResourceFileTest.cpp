@@ -16,6 +16,7 @@
 #include "kit/RequiredResources.h"
 #include "support/TextError.h"
 #include "tests/app/ProgramFixture.h"
+#include "tests/common/ScratchDirectory.h"
 
 namespace fs = std::filesystem;
 
@@ -23,16 +24,10 @@ namespace {
 
 const fs::path builtResources = fs::path(TOV_RESOURCE_DIR) / "p_tov.dat";
 
-std::vector<std::uint8_t> builtImage() {
-  std::ifstream in(builtResources, std::ios::binary);
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-}
+std::vector<std::uint8_t> builtImage() { return tov::test::readBytes(builtResources); }
 
 void writeImage(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  tov::test::writeBytes(path, bytes);
 }
 
 // The built file with one window replaced by an empty one, or taken out.

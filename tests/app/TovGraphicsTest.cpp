@@ -49,12 +49,7 @@ class TovGraphicsTest : public ::testing::Test {
     ASSERT_TRUE(session->launch(program, arguments, directory.string(), env, errors()));
   }
   std::string errors() const { return (directory / "stderr.txt").string(); }
-  std::string said() const {
-    std::ifstream in(errors());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string said() const { return tov::test::readFile(errors()); }
   // The row of a title bar (white on blue) centred on the window, -1 when none is.
   static int centredTitle(const Screenshot& shot) {
     int columns = shot.width / kCellWidth;

@@ -110,12 +110,7 @@ class FormsFixture : public ::testing::Test {
     return fields;
   }
 
-  static std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  static std::string readFile(const std::string& path) { return tov::test::readFile(path); }
 
   static bool exists(const std::string& path) { return std::filesystem::exists(path); }
 

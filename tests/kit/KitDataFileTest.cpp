@@ -17,16 +17,12 @@
 using tov::test::CurrentDirectory;
 using tov::test::EnvironmentVariables;
 using tov::test::KitSearchVariables;
+using tov::test::readBytes;
 using tov::test::ScratchDirectory;
 using tov::test::writeBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::uint8_t> readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A code page that differs from the built-in one in one byte, so that its use shows.
 CodePageMap markedMap() {
