@@ -21,8 +21,7 @@
 #include "support/Database.h"
 #include "support/MemoField.h"
 #include "support/TextError.h"
-#include "tests/common/EngineReports.h"
-#include "tests/common/ScratchDirectory.h"
+#include "tests/common/TableDirectoryFixture.h"
 #include "tests/common/TableReader.h"
 
 // One dictionary record, with the fields a test usually sets.
@@ -41,12 +40,12 @@ struct FieldDef {
   bool visible = true;
 };
 
-class FormsFixture : public ::testing::Test {
+class FormsFixture : public tov::test::TableDirectoryFixture {
  protected:
-  FormsFixture() : display(new HeadlessDisplay(80, 25)), app(0, nullptr, display) {}
-
-  void SetUp() override { Database::defaultSettings()->errorCode = 0; }
-  void TearDown() override { Database::defaultSettings()->errorCode = 0; }
+  FormsFixture()
+      : TableDirectoryFixture("tov-forms"),
+        display(new HeadlessDisplay(80, 25)),
+        app(0, nullptr, display) {}
 
   static FieldDescriptor descriptorOf(const FieldDef& def) {
     FieldDescriptor d;
@@ -94,13 +93,6 @@ class FormsFixture : public ::testing::Test {
     table.close();
   }
 
-  // Every record of a table as the raw bytes of the named fields (memo fields as their
-  // text), in record order.
-  static std::vector<std::vector<std::string>> readTable(const std::string& path,
-                                                         const std::vector<std::string>& fields) {
-    return tov::test::readTable(path, fields);
-  }
-
   // The structure of a table: "NAME T length.decimals" per field, in order.
   static std::vector<std::string> structure(const std::string& path) {
     std::vector<std::string> fields;
@@ -109,10 +101,6 @@ class FormsFixture : public ::testing::Test {
                        std::to_string(field.decimals));
     return fields;
   }
-
-  static std::string readFile(const std::string& path) { return tov::test::readFile(path); }
-
-  static bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
   // The files in the test's directory, sorted.
   std::vector<std::string> files() const {
@@ -132,12 +120,6 @@ class FormsFixture : public ::testing::Test {
                                                             : std::string();
   }
 
-  // First: the kit below works in the directory and goes before it.
-  tov::test::ScratchDirectory scratchDirectory{"tov-forms"};
-  tov::test::CurrentDirectory inside{scratchDirectory.path()};
-  const std::filesystem::path directory{scratchDirectory.path()};
-  tov::test::EngineReportRecorder recorder;
-  const std::vector<int>& engineReports = recorder.numbers;
   std::function<void(int)>& onEngineReport = recorder.onReport;
   HeadlessDisplay* display;  // owned by app
   UI_APPLICATION app;
