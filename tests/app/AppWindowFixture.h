@@ -1,7 +1,8 @@
 // Test support for the program's windows: a fresh temporary directory as the current
-// directory (AppTestDirectory), the kit on an 80x25 headless display with the error system,
-// p_tov.dat found through ZINC_PATH, a main window that records the program events that
-// reach it, and helpers that hand queued events to the window manager.
+// directory (AppTestDirectory), the kit on the headless display above it (tests/common's
+// HeadlessKitFixture) with the error system, p_tov.dat found through ZINC_PATH, a main window that
+// records the program events that reach it, and helpers that hand queued events to the window
+// manager.
 #pragma once
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "kit/Kit.h"
 #include "kit/display/HeadlessDisplay.h"
 #include "tests/app/AppTestDirectory.h"
+#include "tests/common/HeadlessKitFixture.h"
 
 // Stands behind the windows under test, as the control window does in the program.
 class RecordingMainWindow : public UIW_WINDOW {
@@ -27,14 +29,11 @@ class RecordingMainWindow : public UIW_WINDOW {
   std::vector<EVENT_TYPE> programEvents;
 };
 
-class AppWindowFixture : public AppTestDirectory {
+class AppWindowFixture : public tov::test::HeadlessKitFixture<AppTestDirectory> {
  protected:
   void SetUp() override {
     AppTestDirectory::SetUp();
-    if (const char* saved = std::getenv("ZINC_PATH")) savedZincPath = saved, hadZincPath = true;
-    ::setenv("ZINC_PATH", TOV_RESOURCE_DIR, 1);
-    display = new HeadlessDisplay(80, 25);
-    app = std::make_unique<UI_APPLICATION>(0, nullptr, display);
+    searchResourcesIn(TOV_RESOURCE_DIR);
     UI_WINDOW_OBJECT::errorSystem = &errorSystem;
     mainWindow = new RecordingMainWindow;
     windows()->Add(mainWindow);
@@ -42,23 +41,11 @@ class AppWindowFixture : public AppTestDirectory {
   }
 
   void TearDown() override {
-    app.reset();
+    endKit();
     UI_WINDOW_OBJECT::errorSystem = nullptr;
-    if (hadZincPath)
-      ::setenv("ZINC_PATH", savedZincPath.c_str(), 1);
-    else
-      ::unsetenv("ZINC_PATH");
     AppTestDirectory::TearDown();
   }
 
-  UI_EVENT_MANAGER* events() { return app->eventManager; }
-  UI_WINDOW_MANAGER* windows() { return app->windowManager; }
-
-  // Hands every queued event to the window manager, without waiting for input.
-  void drain() {
-    UI_EVENT event;
-    while (events()->Get(event, Q_NO_POLL) == 0) windows()->Event(event);
-  }
   // The queued event types, in order, without taking them.
   std::vector<EVENT_TYPE> queuedTypes() {
     std::vector<UI_EVENT> taken;
@@ -87,11 +74,7 @@ class AppWindowFixture : public AppTestDirectory {
     return dynamic_cast<T*>(window->Get(name));
   }
 
-  HeadlessDisplay* display = nullptr;  // owned by app
-  std::unique_ptr<UI_APPLICATION> app;
   UI_ERROR_SYSTEM errorSystem;
   RecordingMainWindow* mainWindow = nullptr;  // owned by the window manager
   std::string boxScreen;
-  std::string savedZincPath;
-  bool hadZincPath = false;
 };

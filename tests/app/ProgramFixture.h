@@ -1,5 +1,6 @@
 // Test support for the program's windows on the headless display: a fresh directory, the
-// kit's application object with p_tov.dat found through ZINC_PATH, every message window and
+// kit's application object (tests/common's HeadlessKitFixture) with p_tov.dat found through
+// ZINC_PATH, every message window and
 // error report recorded and answered when it comes to the front, scripted steps run each
 // time the program waits for input, and writers of the per-system tables that an import
 // leaves behind.
@@ -24,6 +25,7 @@
 #include "kit/display/HeadlessDisplay.h"
 #include "support/Database.h"
 #include "tests/app/AppTestDirectory.h"
+#include "tests/common/HeadlessKitFixture.h"
 #include "tests/common/TableReader.h"
 
 struct ShownMessage {
@@ -39,19 +41,17 @@ struct FileRow {
   std::string desc;
 };
 
-class ProgramFixture : public AppTestDirectory {
+class ProgramFixture : public tov::test::HeadlessKitFixture<AppTestDirectory> {
  protected:
   void SetUp() override {
     AppTestDirectory::SetUp();
-    ::setenv("ZINC_PATH", TOV_RESOURCE_DIR, 1);
-    display = new HeadlessDisplay(80, 25);
-    app = std::make_unique<UI_APPLICATION>(0, nullptr, display);
+    searchResourcesIn(TOV_RESOURCE_DIR);
     display->onIdle = [this](HeadlessDisplay& shown) { idle(shown); };
   }
 
   void TearDown() override {
     EXPECT_TRUE(steps.empty()) << steps.size() << " scripted steps never ran";
-    app.reset();
+    endKit();
     importSystemName.clear();
     AppTestDirectory::TearDown();
   }
@@ -193,8 +193,6 @@ class ProgramFixture : public AppTestDirectory {
     makeFiles("NET", "UTILDOS3", files);
   }
 
-  HeadlessDisplay* display = nullptr;  // owned by app
-  std::unique_ptr<UI_APPLICATION> app;
   std::deque<std::function<void()>> steps;
   std::deque<InputEvent> answers;
   std::vector<ShownMessage> messages;
@@ -214,7 +212,7 @@ class ControlWindowFixture : public ProgramFixture {
     app->windowManager->mainWindow = window;
   }
   void TearDown() override {
-    app.reset();
+    endKit();
     UI_WINDOW_OBJECT::errorSystem = nullptr;
     ProgramFixture::TearDown();
   }

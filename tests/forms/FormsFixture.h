@@ -1,6 +1,6 @@
-// Test support for the forms: a fresh temporary directory as the current directory, the
-// engine's console reports recorded instead of waiting for a key, the kit on the headless
-// display, and helpers that write dictionary records and described tables.
+// Test support for the forms: the tables' scratch directory as the current directory with
+// the engine's reports recorded, the kit on the headless display above it (both
+// tests/common), and helpers that write dictionary records and described tables.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "support/Database.h"
 #include "support/MemoField.h"
 #include "support/TextError.h"
+#include "tests/common/HeadlessKitFixture.h"
 #include "tests/common/TableDirectoryFixture.h"
 #include "tests/common/TableReader.h"
 
@@ -40,12 +41,9 @@ struct FieldDef {
   bool visible = true;
 };
 
-class FormsFixture : public tov::test::TableDirectoryFixture {
+class FormsFixture : public tov::test::HeadlessKitFixture<tov::test::TableDirectoryFixture> {
  protected:
-  FormsFixture()
-      : TableDirectoryFixture("tov-forms"),
-        display(new HeadlessDisplay(80, 25)),
-        app(0, nullptr, display) {}
+  FormsFixture() : HeadlessKitFixture("tov-forms") {}
 
   static FieldDescriptor descriptorOf(const FieldDef& def) {
     FieldDescriptor d;
@@ -111,16 +109,5 @@ class FormsFixture : public tov::test::TableDirectoryFixture {
     return names;
   }
 
-  UI_WINDOW_MANAGER* windows() { return app.windowManager; }
-  void refresh() { windows()->Refresh(); }
-  // One row of the flushed screen, "" outside it.
-  std::string line(int row) const {
-    std::vector<std::string> lines = display->screenLines();
-    return row >= 0 && row < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row)]
-                                                            : std::string();
-  }
-
   std::function<void(int)>& onEngineReport = recorder.onReport;
-  HeadlessDisplay* display;  // owned by app
-  UI_APPLICATION app;
 };

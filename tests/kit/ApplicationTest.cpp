@@ -82,12 +82,12 @@ TEST(DisplayChoiceTest, PlanTriesTheGraphicsDisplayWhereItIsAskedForOrADesktopAn
 class ApplicationTest : public KitFixture {};
 
 TEST_F(ApplicationTest, BuildsTheManagersAroundTheDisplay) {
-  EXPECT_EQ(app.display, display);
+  EXPECT_EQ(app->display, display);
   EXPECT_EQ(UI_WINDOW_OBJECT::display, display);
-  EXPECT_EQ(UI_WINDOW_OBJECT::eventManager, app.eventManager);
-  EXPECT_EQ(UI_WINDOW_OBJECT::windowManager, app.windowManager);
-  EXPECT_EQ(app.eventManager->Capacity(), 100u);
-  EXPECT_EQ(app.eventManager->devices.size(), 3u);  // keyboard, mouse, cursor
+  EXPECT_EQ(UI_WINDOW_OBJECT::eventManager, app->eventManager);
+  EXPECT_EQ(UI_WINDOW_OBJECT::windowManager, app->windowManager);
+  EXPECT_EQ(app->eventManager->Capacity(), 100u);
+  EXPECT_EQ(app->eventManager->devices.size(), 3u);  // keyboard, mouse, cursor
 }
 
 TEST(ApplicationLifetimeTest, DeletesWindowsThenDevicesThenDisplay) {

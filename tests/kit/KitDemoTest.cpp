@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KitFixture.h"
+#include "tests/common/EnvironmentVariables.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ struct Stage {
 }  // namespace
 
 TEST(KitDemoTest, RunsTheTestWindowFromTheResourceFile) {
-  const char* saved = std::getenv("ZINC_PATH");
-  std::string savedPath = saved ? saved : "";
+  const tov::test::KitSearchVariables restore;
   setenv("ZINC_PATH", TOV_RESOURCE_DIR, 1);
   auto* display = new HeadlessDisplay(80, 25);
   UI_APPLICATION app(0, nullptr, display);
@@ -59,8 +59,4 @@ TEST(KitDemoTest, RunsTheTestWindowFromTheResourceFile) {
   EXPECT_EQ(next, stages.size());
   for (const std::string& failure : failures) ADD_FAILURE() << failure;
   EXPECT_GE(display->beeps, 2);  // the message window and the error report
-  if (saved)
-    setenv("ZINC_PATH", savedPath.c_str(), 1);
-  else
-    unsetenv("ZINC_PATH");
 }

@@ -12,7 +12,6 @@
 
 using tov::test::CurrentDirectory;
 using tov::test::EnvironmentVariables;
-using tov::test::KitSearchVariables;
 using tov::test::RecordingErrors;
 using tov::test::ScratchDirectory;
 using tov::test::writeBytes;
@@ -48,7 +47,6 @@ class KitLanguageTest : public KitFixture {
     return screen;
   }
 
-  KitSearchVariables restore;
   ScratchDirectory work;
   CurrentDirectory inside{work.path()};
 };
