@@ -17,6 +17,10 @@
 #include "support/TextError.h"
 #include "tests/app/AppTestDirectory.h"
 #include "tests/app/PacketBuilder.h"
+#include "tests/common/CaseNames.h"
+
+using tov::test::joinedName;
+using tov::test::textName;
 
 namespace {
 
@@ -205,6 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PlantedLink{"TOV.CTL/_TMPSYS.DBF", true, false},
                       PlantedLink{"TOV.CTL/_TMPSYS.DBF", false, false},
                       PlantedLink{"TOV.CTL/._TMPSYS.DBF.copy-AbC123", true, false},
-                      PlantedLink{"TOV.CTL/._TMPSYS.DBF.copy-AbC123", false, false}));
+                      PlantedLink{"TOV.CTL/._TMPSYS.DBF.copy-AbC123", false, false}),
+    [](const auto& info) {
+      const PlantedLink& c = info.param;
+      return joinedName({textName(c.name), c.symbolic ? "SymbolicLink" : "HardLink",
+                         c.refused ? "Refused" : "Removed"});
+    });
 
 }  // namespace

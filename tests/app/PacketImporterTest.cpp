@@ -19,6 +19,11 @@
 #include "support/Time.h"
 #include "tests/app/AppTestDirectory.h"
 #include "tests/app/PacketBuilder.h"
+#include "tests/common/CaseNames.h"
+
+using tov::test::joinedName;
+using tov::test::numberName;
+using tov::test::phraseName;
 
 namespace {
 
@@ -203,16 +208,20 @@ TEST_P(SequenceTest, AcceptsTheNextNumberOrZero) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, SequenceTest,
-                         ::testing::Values(SequenceCase{-1, 1, true}, SequenceCase{-1, 0, true},
-                                           SequenceCase{-1, 2, false}, SequenceCase{5, 6, true},
-                                           SequenceCase{5, 0, true}, SequenceCase{5, 5, false},
-                                           SequenceCase{5, 7, false}, SequenceCase{5, 65535, false},
-                                           SequenceCase{65534, 65535, true},
-                                           SequenceCase{65535, 0, true},
-                                           SequenceCase{65535, 1, false},
-                                           SequenceCase{65535, 65535, false},
-                                           SequenceCase{65536, 1, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, SequenceTest,
+    ::testing::Values(SequenceCase{-1, 1, true}, SequenceCase{-1, 0, true},
+                      SequenceCase{-1, 2, false}, SequenceCase{5, 6, true},
+                      SequenceCase{5, 0, true}, SequenceCase{5, 5, false},
+                      SequenceCase{5, 7, false}, SequenceCase{5, 65535, false},
+                      SequenceCase{65534, 65535, true}, SequenceCase{65535, 0, true},
+                      SequenceCase{65535, 1, false}, SequenceCase{65535, 65535, false},
+                      SequenceCase{65536, 1, true}),
+    [](const auto& info) {
+      const SequenceCase& c = info.param;
+      return joinedName({c.stored < 0 ? "NoneStored" : "Stored" + numberName(c.stored),
+                         "Packet" + numberName(c.number), c.accepted ? "Accepted" : "Refused"});
+    });
 
 TEST_F(PacketImporterTest, WrongFormatIsReportedBeforeTheSequence) {
   addSystem("NET", 5);
@@ -477,7 +486,8 @@ TEST_P(InvalidTypeTest, EndsTheImportAfterTheEntriesBeforeIt) {
   EXPECT_FALSE(exists("TOV.$$$"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, InvalidTypeTest, ::testing::Values(0, 5, 123, 255));
+INSTANTIATE_TEST_SUITE_P(Types, InvalidTypeTest, ::testing::Values(0, 5, 123, 255),
+                         [](const auto& info) { return "Type" + numberName(info.param); });
 
 // ---- the copy of the index part ----
 
@@ -514,7 +524,8 @@ TEST_P(IndexPiecesTest, WorkFileHoldsExactlyTheIndexPart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IndexPiecesTest,
-                         ::testing::Values(11, 1023, 1024, 1025, 1500, 2048, 5000));
+                         ::testing::Values(11, 1023, 1024, 1025, 1500, 2048, 5000),
+                         [](const auto& info) { return numberName(info.param) + "Bytes"; });
 
 TEST_F(PacketImporterTest, IndexOfExactlyOnePieceImportsCleanly) {
   // 11 + 332 x 3 + 4 + 13 bytes: an index of exactly 1024 bytes whose last entries have
@@ -673,7 +684,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenHeaderCase{"offset 0", size_t(-1), 0},
                       BrokenHeaderCase{"offset 16", size_t(-1), 16},
                       BrokenHeaderCase{"offset past the end", size_t(-1), 100000},
-                      BrokenHeaderCase{"offset 4294967295", size_t(-1), 4294967295L}));
+                      BrokenHeaderCase{"offset 4294967295", size_t(-1), 4294967295L}),
+    [](const auto& info) { return phraseName(info.param.what); });
 
 TEST_F(PacketImporterTest, OffsetAtTheEndOfThePacketIsAnEmptyDataPart) {
   Builder builder;

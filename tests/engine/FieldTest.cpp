@@ -9,7 +9,12 @@
 #include <cstring>
 #include <iomanip>
 
+#include "tests/common/CaseNames.h"
 #include "tests/engine/EngineFixture.h"
+
+using tov::test::joinedName;
+using tov::test::numberName;
+using tov::test::textName;
 
 namespace {
 
@@ -120,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"OK", false, 0, "N"}, NumberCase{"OK", true, 0.5, "Y"},
                       NumberCase{"N82", true, 1e300, "********"},
                       NumberCase{"N82", true, std::nan(""), "********"},
-                      NumberCase{"N4", true, -HUGE_VAL, "****"}));
+                      NumberCase{"N4", true, -HUGE_VAL, "****"}),
+    [](const auto& info) {
+      const NumberCase& c = info.param;
+      return joinedName({c.field, c.asDouble ? "Double" : "Long", numberName(c.value)});
+    });
 
 struct ReadCase {
   const char* field;
@@ -147,7 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"NAME", "inf", 0}, ReadCase{"NAME", "  +7.25", 7.25},
                       ReadCase{"WIDE", std::string(120, ' ') + "5", 5},
                       ReadCase{"WIDE", std::string(126, ' ') + "58", 5},
-                      ReadCase{"WIDE", std::string(130, ' ') + "5", 0}));
+                      ReadCase{"WIDE", std::string(130, ' ') + "5", 0}),
+    [](const auto& info) {
+      return joinedName({info.param.field, textName(info.param.stored)});
+    });
 
 TEST_F(Fields, LongReadTruncatesAndStaysInRange) {
   f4assign(d4field(data, "N82"), "   -7.99");

@@ -4,7 +4,11 @@
 
 #include <functional>
 
+#include "tests/common/CaseNames.h"
 #include "tests/engine/EngineFixture.h"
+
+using tov::test::joinedName;
+using tov::test::numberName;
 
 namespace {
 
@@ -221,7 +225,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Zap,
                                            ZapCase{2, 2, {"R1", "R4", "R5"}},
                                            ZapCase{4, 10, {"R1", "R2", "R3"}},
                                            ZapCase{6, 1, {"R1", "R2", "R3", "R4", "R5"}},
-                                           ZapCase{1, 0, {"R1", "R2", "R3", "R4", "R5"}}));
+                                           ZapCase{1, 0, {"R1", "R2", "R3", "R4", "R5"}}),
+                         [](const auto& info) {
+                           return joinedName({"From" + numberName(info.param.first),
+                                              numberName(info.param.count) + "Records"});
+                         });
 
 // Records changed during a scan, in both directions, read back changed at once and after a
 // reopen: the read-ahead blocks never hand out a record older than the last write.

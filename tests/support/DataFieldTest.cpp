@@ -13,10 +13,14 @@
 
 #include "support/Database.h"
 #include "support/TextError.h"
+#include "tests/common/CaseNames.h"
 #include "tests/common/EngineReports.h"
 #include "tests/common/ScratchDirectory.h"
 
+using tov::test::joinedName;
+using tov::test::numberName;
 using tov::test::ScratchDirectory;
+using tov::test::textName;
 
 namespace {
 
@@ -95,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(Store, StoreTextTest,
                                            StoreCase{"TEXT", "", "        "},
                                            StoreCase{"NUM", "12", "12   "},
                                            StoreCase{"WHEN", "19951231", "19951231"},
-                                           StoreCase{"OK", "YES", "Y"}));
+                                           StoreCase{"OK", "YES", "Y"}),
+                         [](const auto& info) {
+                           return joinedName({info.param.field, textName(info.param.given)});
+                         });
 
 TEST_F(DataFieldTest, StoreTextMarksTheRecordChangedSoItIsWritten) {
   db.field("TEXT").storeText("KEPT");
@@ -133,7 +140,8 @@ TEST_P(StripTest, StripsBlanksByMode) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, StripTest,
                          ::testing::Values(StripCase{0, "  X     "}, StripCase{1, "X     "},
-                                           StripCase{2, "  X"}, StripCase{3, "X"}));
+                                           StripCase{2, "  X"}, StripCase{3, "X"}),
+                         [](const auto& info) { return "Mode" + numberName(info.param.mode); });
 
 TEST_F(DataFieldTest, BlankFieldStripsToEmpty) {
   for (int mode : {1, 2, 3}) EXPECT_EQ(text("TEXT", mode), "") << mode;
@@ -180,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AssignCase{"19951231", "19951231"},    // already stored form
                       AssignCase{"1995/12/31", "1995/12/"},  // another form: its first eight
                       AssignCase{"12/31", "19  1231"},       // short: blanks where it ends
-                      AssignCase{"12/", "19  12  "}));
+                      AssignCase{"12/", "19  12  "}),
+    [](const auto& info) { return textName(info.param.given); });
 
 TEST_F(DataFieldTest, AssignedDateReadsBackAsGiven) {
   db.field("WHEN").assign("07/04/76");
@@ -225,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GetDateCase{"19951231", 31, 12, 1995}, GetDateCase{"20000229", 29, 2, 2000},
                       GetDateCase{"19950229", 0, 0, 0}, GetDateCase{"19001301", 0, 0, 0},
                       GetDateCase{"19950100", 0, 0, 0}, GetDateCase{"", 0, 0, 0},
-                      GetDateCase{"ABCDEFGH", 0, 0, 0}));
+                      GetDateCase{"ABCDEFGH", 0, 0, 0}),
+    [](const auto& info) { return textName(info.param.stored); });
 
 TEST_F(DataFieldTest, GetDateOfOtherTypeRaisesThePlainTextError) {
   setRaw("TEXT", "19951231");
@@ -280,7 +290,11 @@ INSTANTIATE_TEST_SUITE_P(
         FromCase{"TEXT", "SRC", "  LONGER THAN EIGHT", "  LONGER"},
         FromCase{"TEXT", "WHEN", "19951231", "19951231"},
         FromCase{"WHEN", "SRC", "12/31/95", "19951231"},
-        FromCase{"WHEN", "SRC", "19951231", "19951231"}, FromCase{"WHEN", "SRC", "", "        "}));
+        FromCase{"WHEN", "SRC", "19951231", "19951231"}, FromCase{"WHEN", "SRC", "", "        "}),
+    [](const auto& info) {
+      const FromCase& c = info.param;
+      return joinedName({std::string(c.source) + "Into" + c.target, textName(c.sourceBytes)});
+    });
 
 TEST_F(DataFieldTest, DateToDateIsCopiedUnchanged) {
   Database other(dir / "OTHER", &code);

@@ -18,10 +18,13 @@
 #include <vector>
 
 #include "support/TextError.h"
+#include "tests/common/CaseNames.h"
 #include "tests/common/EngineReports.h"
 #include "tests/common/ScratchDirectory.h"
 
+using tov::test::joinedName;
 using tov::test::ScratchDirectory;
+using tov::test::textName;
 
 namespace {
 
@@ -105,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"AREA/X", "AREA/X.DBF"}, NameCase{"AREA\\X", "AREA\\X.DBF"},
                       NameCase{"A.B/X", "A.B/X"}, NameCase{"MY FILE.DBF", "MY.DBF"},
                       NameCase{" LEADING.DBF", ".DBF"}, NameCase{"", ".DBF"},
-                      NameCase{"NET.REQ", "NET.REQ"}, NameCase{"TRAIL ", "TRAIL.DBF"}));
+                      NameCase{"NET.REQ", "NET.REQ"}, NameCase{"TRAIL ", "TRAIL.DBF"}),
+    [](const auto& info) { return textName(info.param.given); });
 
 TEST(DatabaseSettingsTest, ProgramSettingsReplaceFilesAndOpenQuietly) {
   EXPECT_FALSE(databaseSettings().errOpen);
@@ -451,7 +455,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FindCase{"ABC", "ABC", false, true}, FindCase{"  ABC", "ABC", false, true},
                       FindCase{"ABC", "abc", false, false}, FindCase{"ABC", "abc", true, true},
                       FindCase{"aBc", "AbC", true, true}, FindCase{"ABC", "AB", true, false},
-                      FindCase{"ABC", "ABC ", false, false}, FindCase{"", "", false, true}));
+                      FindCase{"ABC", "ABC ", false, false}, FindCase{"", "", false, true}),
+    [](const auto& info) {
+      const FindCase& c = info.param;
+      return joinedName({"Stored" + textName(c.stored), "Sought" + textName(c.sought),
+                         c.ignoreCase ? "IgnoringCase" : ""});
+    });
 
 TEST_F(DatabaseTest, FindOnMissingFieldRaises) {
   Database db(path("T"), &code);

@@ -6,6 +6,10 @@
 
 #include <ctime>
 
+#include "tests/common/CaseNames.h"
+
+using tov::test::numberName;
+
 namespace {
 
 struct DateCase {
@@ -46,7 +50,12 @@ INSTANTIATE_TEST_SUITE_P(DateTest, DateValidity,
                                          DateCase{1, 0, 1995, false}, DateCase{1, 13, 1995, false},
                                          DateCase{32, 1, 1995, false}, DateCase{1, 1, 1, true},
                                          DateCase{31, 12, 9999, true}, DateCase{1, 1, 0, false},
-                                         DateCase{1, 1, 10000, false}, DateCase{1, 1, -5, false}));
+                                         DateCase{1, 1, 10000, false}, DateCase{1, 1, -5, false}),
+                         [](const auto& info) {
+                           const DateCase& c = info.param;
+                           return "Day" + numberName(c.day) + "Month" + numberName(c.month) +
+                                  "Year" + numberName(c.year);
+                         });
 
 }  // namespace
 

@@ -7,6 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "tests/common/CaseNames.h"
+
+using tov::test::joinedName;
+using tov::test::numberName;
+
 namespace {
 
 const char* const bufferEnd = textBuffer + textBufferSize - 1;
@@ -32,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(NumberTextTest, SignedText,
                                          IntegerCase{-2147483648L, "-2147483648"},
                                          IntegerCase{2147483647L, "2147483647"},
                                          IntegerCase{LONG_MIN, "-9223372036854775808"},
-                                         IntegerCase{LONG_MAX, "9223372036854775807"}));
+                                         IntegerCase{LONG_MAX, "9223372036854775807"}),
+                         [](const auto& info) { return "Value" + numberName(info.param.value); });
 
 }  // namespace
 
@@ -78,7 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatingCase{2.5, -1, "2.5"}, FloatingCase{2.0, -1, "2."},
                     FloatingCase{-0.125, -1, "-0.125"}, FloatingCase{1.0 / 3.0, -1, "0.333333"},
                     FloatingCase{3.14159, 2, "3.14"}, FloatingCase{2.5, 0, "2"},
-                    FloatingCase{1.5, 3, "1.500"}, FloatingCase{100.0, 2, "100.00"}));
+                    FloatingCase{1.5, 3, "1.500"}, FloatingCase{100.0, 2, "100.00"}),
+    [](const auto& info) {
+      const FloatingCase& c = info.param;
+      return joinedName({numberName(c.value), c.decimals < 0
+                                                  ? "TrailingZerosDropped"
+                                                  : numberName(c.decimals) + "Decimals"});
+    });
 
 TEST(NumberTextTest, FloatingTextTooLongIsCutToTheBuffer) {
   // 1e300 has 301 digits before its point: the text is cut to 255 characters, and

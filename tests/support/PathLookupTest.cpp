@@ -9,10 +9,13 @@
 #include <filesystem>
 
 #include "base/DirectoryCache.h"
+#include "tests/common/CaseNames.h"
 #include "tests/common/ScratchDirectory.h"
 
 using tov::test::CurrentDirectory;
+using tov::test::joinedName;
 using tov::test::ScratchDirectory;
+using tov::test::textName;
 using tov::test::writeFile;
 
 namespace {
@@ -162,6 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"**", "x", true},
                     // DOS took a name without a dot as one with an empty extension.
                     MatchCase{"*.*", "README", true}, MatchCase{"READ*.*", "readme", true},
-                    MatchCase{"*.*", "a.b", true}, MatchCase{"X*.*", "README", false}));
+                    MatchCase{"*.*", "a.b", true}, MatchCase{"X*.*", "README", false}),
+    [](const auto& info) {
+      return joinedName({textName(info.param.pattern), textName(info.param.name)});
+    });
 
 }  // namespace
