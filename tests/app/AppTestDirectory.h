@@ -1,6 +1,6 @@
 // Test support for the application's tests: the tables' scratch directory as the current
 // directory for each test, with the engine's reports recorded (tests/common), the local time
-// zone fixed, and small readers for tables and text files.
+// zone fixed to UTC for the test, and small readers for tables and text files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,18 +15,13 @@
 
 #include "engine/d4all.h"
 #include "support/Database.h"
+#include "tests/common/EnvironmentVariables.h"
 #include "tests/common/TableDirectoryFixture.h"
 #include "tests/common/TableReader.h"
 
 class AppTestDirectory : public tov::test::TableDirectoryFixture {
  protected:
   AppTestDirectory() : TableDirectoryFixture("tov-app") {}
-
-  void SetUp() override {
-    TableDirectoryFixture::SetUp();
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-  }
 
   static std::uintmax_t fileSize(const std::string& path) {
     return std::filesystem::file_size(path);
@@ -54,4 +49,6 @@ class AppTestDirectory : public tov::test::TableDirectoryFixture {
     table.close();
     return count;
   }
+
+  const tov::test::TimeZone utc{"UTC"};
 };

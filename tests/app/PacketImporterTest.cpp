@@ -573,8 +573,7 @@ TEST_F(PacketImporterTest, NewLogIsCreatedWithMode0644) {
 }
 
 TEST_F(PacketImporterTest, LogEntriesAppendAndCarryTheLocalTime) {
-  ::setenv("TZ", "EST5", 1);
-  ::tzset();
+  const tov::test::TimeZone est("EST5");
   const std::time_t before = std::time(nullptr);
   import("NET");
   samplePacket().format(3).write("NET.TOV");
@@ -601,8 +600,7 @@ TEST_F(PacketImporterTest, LogEntriesAppendAndCarryTheLocalTime) {
 }
 
 TEST(LogTimeStampTest, TwoDigitYearsOnlyForThe1900s) {
-  ::setenv("TZ", "UTC", 1);
-  ::tzset();
+  const tov::test::TimeZone utc("UTC");
   struct Case {
     Date date;
     unsigned hour, minute, second;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <cstdlib>
 #include <initializer_list>
@@ -44,6 +45,30 @@ class EnvironmentVariables {
 class KitSearchVariables : public EnvironmentVariables {
  public:
   KitSearchVariables() : EnvironmentVariables({"ZINC_PATH", "PATH", "ZINC_LANG"}) {}
+};
+
+// The local time zone for a scope: TZ set and read again by the C library, and the zone that
+// was in use before back when the scope ends.
+class TimeZone {
+ public:
+  TimeZone() {
+    if (const char* zone = std::getenv("TZ")) previous_ = zone;
+  }
+  explicit TimeZone(const char* zone) : TimeZone() { use(zone); }
+  ~TimeZone() {
+    EnvironmentVariables::set("TZ", previous_);
+    ::tzset();
+  }
+  TimeZone(const TimeZone&) = delete;
+  TimeZone& operator=(const TimeZone&) = delete;
+
+  static void use(const char* zone) {
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> previous_;
 };
 
 }  // namespace tov::test

@@ -8,23 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "tests/common/EnvironmentVariables.h"
+
 namespace {
 
 class DosDateTimeTest : public testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* zone = getenv("TZ")) previous = zone;
-    setenv("TZ", "UTC0", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (previous)
-      setenv("TZ", previous->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-  std::optional<std::string> previous;
+  const tov::test::TimeZone utc{"UTC0"};
 };
 
 // 2024-01-17 13:45:59 UTC.

@@ -9,26 +9,15 @@
 #include <optional>
 #include <string>
 
+#include "tests/common/EnvironmentVariables.h"
+
 namespace {
 
 // Sets TZ for the test and puts the previous value back afterwards.
 class TimeTest : public testing::Test {
  protected:
-  void useZone(const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  void SetUp() override {
-    if (const char* zone = getenv("TZ")) previous = zone;
-  }
-  void TearDown() override {
-    if (previous)
-      setenv("TZ", previous->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-  std::optional<std::string> previous;
+  static void useZone(const char* zone) { tov::test::TimeZone::use(zone); }
+  const tov::test::TimeZone zone;
 };
 
 }  // namespace
