@@ -111,7 +111,7 @@ class ProgramFixture : public tov::test::HeadlessKitFixture<AppTestDirectory> {
 
   // The control tables as the first start leaves them, with these systems.
   static void makeSystems(const std::vector<std::string>& names) {
-    tov::test::ReaderSettings settings;  // the control window may hold the tables open
+    tov::test::QuietSettings settings;  // the control window may hold the tables open
     Database systemTable(SYSTEM_TABLE_NAME, &settings);
     Database settingsTable(SETTINGS_TABLE_NAME, &settings);
     ControlFiles files(&systemTable, &settingsTable, nullptr);

@@ -1,7 +1,6 @@
 // Reading a table back for a test's checks: its records as the stored bytes of the fields
-// asked for, and its structure. The reads go through settings of their own, because the
-// code under test may still hold the table open and the engine refuses a second open of one
-// table through one settings object.
+// asked for, and its structure. The reads go through settings of their own (QuietSettings),
+// because the code under test may still hold the table open.
 #pragma once
 
 #include <string>
@@ -10,23 +9,16 @@
 #include "engine/d4all.h"
 #include "support/Database.h"
 #include "support/MemoField.h"
+#include "tests/common/QuietSettings.h"
 
 namespace tov::test {
-
-// Settings apart from the program's, with its switches off: a missing table is no report.
-struct ReaderSettings : CODE4 {
-  ReaderSettings() {
-    errOpen = false;
-    safety = false;
-  }
-};
 
 // Every record, in record order, as the raw bytes of the named fields; a memo field as its
 // text rather than its block number.
 inline std::vector<std::vector<std::string>> readTable(const std::string& path,
                                                        const std::vector<std::string>& fields) {
   std::vector<std::vector<std::string>> rows;
-  ReaderSettings settings;
+  QuietSettings settings;
   Database table(path, &settings);
   table.open();
   for (int answer = d4top(table.data); answer == 0 && !d4eof(table.data);
@@ -57,7 +49,7 @@ struct StoredField {
 // The fields as the table's header gives them, in order.
 inline std::vector<StoredField> readStructure(const std::string& path) {
   std::vector<StoredField> fields;
-  ReaderSettings settings;
+  QuietSettings settings;
   Database table(path, &settings);
   table.open();
   for (int number = 1; number <= d4numFields(table.data); ++number) {

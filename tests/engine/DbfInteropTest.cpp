@@ -13,6 +13,7 @@
 
 #include "engine/d4all.h"
 #include "tests/common/EngineReports.h"
+#include "tests/common/QuietSettings.h"
 #include "tests/common/ScratchDirectory.h"
 
 using tov::test::ScratchDirectory;
@@ -90,12 +91,8 @@ class DbfInteropTest : public ::testing::Test {
   ScratchDirectory dir{"tov-interop"};
   tov::test::EngineReportRecorder recorder;
   const std::vector<std::string>& reports = recorder.texts;
-  CODE4 code;
+  tov::test::QuietSettings code;
 
-  void SetUp() override {
-    code.errOpen = false;
-    code.safety = false;
-  }
   void TearDown() override { EXPECT_TRUE(reports.empty()) << reports.front(); }
 
   FIELD4* field(DATA4* data, const char* name) {

@@ -15,6 +15,7 @@
 #include "support/TextError.h"
 #include "tests/common/CaseNames.h"
 #include "tests/common/EngineReports.h"
+#include "tests/common/QuietSettings.h"
 #include "tests/common/ScratchDirectory.h"
 
 using tov::test::joinedName;
@@ -31,12 +32,10 @@ class DataFieldTest : public ::testing::Test {
  protected:
   tov::test::EngineReportRecorder ignoredReports;  // no key wait in a test
   ScratchDirectory dir{"tov-field"};
-  CODE4 code;
+  tov::test::QuietSettings code;
   Database db{dir / "FIELDS", &code};
 
   void SetUp() override {
-    code.errOpen = false;
-    code.safety = false;
     db.addField("TEXT", 'C', 8, 0);
     db.addField("SRC", 'C', 20, 0);
     db.addField("SMALL", 'N', 3, 0);

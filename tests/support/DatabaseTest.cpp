@@ -20,6 +20,7 @@
 #include "support/TextError.h"
 #include "tests/common/CaseNames.h"
 #include "tests/common/EngineReports.h"
+#include "tests/common/QuietSettings.h"
 #include "tests/common/ScratchDirectory.h"
 
 using tov::test::joinedName;
@@ -36,12 +37,7 @@ class DatabaseTest : public ::testing::Test {
   ScratchDirectory dir{"tov-db"};
   tov::test::EngineReportRecorder recorder;
   std::vector<tov::test::EngineReport>& reports = recorder.reports;
-  CODE4 code;  // a settings object of the test's own, so an error code never leaks
-
-  void SetUp() override {
-    code.errOpen = false;
-    code.safety = false;
-  }
+  tov::test::QuietSettings code;  // the test's own: an error code never leaks
 
   std::string path(const std::string& name) { return dir / name; }
 

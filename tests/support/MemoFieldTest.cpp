@@ -10,6 +10,7 @@
 #include "support/Database.h"
 #include "support/TextError.h"
 #include "tests/common/EngineReports.h"
+#include "tests/common/QuietSettings.h"
 #include "tests/common/ScratchDirectory.h"
 
 using tov::test::ScratchDirectory;
@@ -22,12 +23,10 @@ class MemoFieldTest : public ::testing::Test {
  protected:
   tov::test::EngineReportRecorder ignoredReports;  // no key wait in a test
   ScratchDirectory dir{"tov-memo"};
-  CODE4 code;
+  tov::test::QuietSettings code;
   Database db{dir / "NOTES", &code};
 
   void SetUp() override {
-    code.errOpen = false;
-    code.safety = false;
     db.addField("NAME", 'C', 8, 0);
     db.addField("NOTES", 'M', 10, 0);
     db.create();
