@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "KitFixture.h"
-#include "tests/common/EnvironmentVariables.h"
 
 namespace {
 
@@ -17,13 +16,12 @@ struct Stage {
   std::string expected;  // on the screen once the input has been handled
 };
 
+class KitDemoTest : public KitFixture {};
+
 }  // namespace
 
-TEST(KitDemoTest, RunsTheTestWindowFromTheResourceFile) {
-  const tov::test::KitSearchVariables restore;
-  setenv("ZINC_PATH", TOV_RESOURCE_DIR, 1);
-  auto* display = new HeadlessDisplay(80, 25);
-  UI_APPLICATION app(0, nullptr, display);
+TEST_F(KitDemoTest, RunsTheTestWindowFromTheResourceFile) {
+  searchResourcesIn(TOV_RESOURCE_DIR);
   std::vector<Stage> stages{
       {[](HeadlessDisplay& d) {
          d.pushKey(KEY_TAB);
@@ -55,7 +53,7 @@ TEST(KitDemoTest, RunsTheTestWindowFromTheResourceFile) {
                          stages[next - 1].expected + "\":\n" + d.screenText());
     if (next < stages.size()) stages[next++].input(d);
   };
-  EXPECT_EQ(app.Main(), 0);
+  EXPECT_EQ(app->Main(), 0);
   EXPECT_EQ(next, stages.size());
   for (const std::string& failure : failures) ADD_FAILURE() << failure;
   EXPECT_GE(display->beeps, 2);  // the message window and the error report
