@@ -45,7 +45,7 @@ static int appendRecord(DATA4* data) {
   if (blocked(data->code)) return data->code->errorCode;
   if (data->file.isReadOnly()) {
     // The record stays the one the table stands on, as the file holds it.
-    data->record = data->original;
+    data->record.restore();
     data->appending = false;
     data->changed = false;
     resetMemos(data);
@@ -66,7 +66,7 @@ static int appendRecord(DATA4* data) {
   data->recNo = number;
   data->atEof = false;
   data->atBof = false;
-  data->original = data->record;
+  data->record.written();
   data->changed = false;
   data->appending = false;
   data->lastLoaded = number;

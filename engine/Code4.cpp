@@ -23,8 +23,6 @@ int code4close(CODE4* settings) {
 
 namespace engine4 {
 
-bool blocked(CODE4* code) { return code == nullptr || code->errorCode < 0; }
-
 void registerTable(CODE4* code, DATA4* data) {
   if (code->impl == nullptr) code->impl = new CODE4::Impl;
   code->impl->open.push_back(data);

@@ -88,8 +88,7 @@ std::string buildFields(DATA4* data, const FIELD4INFO* info) {
 }
 
 void prepareBuffers(DATA4* data) {
-  data->record.assign(data->recordWidth, ' ');
-  data->original = data->record;
+  data->record.reset(data->recordWidth);
   data->memoFields.clear();
   for (size_t i = 0; i < data->fields.size(); ++i)
     if (data->fields[i].type == 'M') data->memoFields.push_back(static_cast<int>(i));
@@ -425,7 +424,11 @@ const char* d4fileName(DATA4* data) { return data != nullptr ? data->fileName.c_
 
 CODE4* d4code(DATA4* data) { return data != nullptr ? data->code : nullptr; }
 
-char* d4record(DATA4* data) { return data != nullptr ? data->record.data() : nullptr; }
+char* d4record(DATA4* data) {
+  if (data == nullptr) return nullptr;
+  data->recordExposed = true;
+  return data->record.data();
+}
 
 // Out of memory is a report of the engine's, never an exception through the caller.
 DATA4* d4create(CODE4* settings, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags) {

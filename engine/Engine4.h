@@ -2,6 +2,8 @@
 // file and the compound index, shared by the engine's sources and by nobody else.
 #pragma once
 
+#include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -12,6 +14,15 @@
 #include "engine/d4all.h"
 
 namespace engine4 {
+
+// A read-only shared memory map of a file. While it is mapped, the engine's bus-error handler
+// knows it: another program may cut the file short under it, and a read of the vanished
+// pages then finds zero pages there and sets faulted, where it would have ended the program.
+struct FileMap {
+  const char* begin = nullptr;
+  size_t length = 0;
+  volatile sig_atomic_t faulted = 0;
+};
 
 // One file with a coalescing write buffer: writes that follow each other on the file are
 // gathered and go out as large writes; a read that touches the pending bytes sends them first.
@@ -42,10 +53,21 @@ class File4 {
   bool sync();  // flushed and on the disk
   // The same file again, for reading only: every later write fails at once.
   bool reopenReadOnly(const std::string& path);
-  // Copies bytes through a read-only memory map of the file, which the kernel keeps coherent
-  // with every write to it: 1 copied, 0 not mapped (past what the file held when it was
-  // mapped: read it instead), -1 the file was cut short under the map by someone else.
-  int readMapped(uint64_t offset, void* buffer, size_t length);
+  // The bytes at offset in place in a read-only memory map of the file, which the kernel
+  // keeps coherent with every write to it (pending writes there go out first). Null where
+  // they are not mapped (past what the file held when it was mapped, or the map is refused):
+  // read them instead. The bytes stay there until the next call or the close, also when a
+  // truncate cuts the file short under them.
+  const char* mapped(uint64_t offset, size_t length) {
+    // Kept to a few instructions: the reads of the records after a jump wait behind it.
+    if (offset + length <= mapUsable && map.faulted == 0 && pending.empty())
+      return map.begin + offset;
+    return mapThenFind(offset, length);
+  }
+  // The file was cut short under the map by someone else: what was read from the map since
+  // it was made may be zeros. The next call of mapped unmaps it and refuses to map again.
+  bool mapFaulted() const { return map.faulted != 0; }
+  const volatile sig_atomic_t* mapFaultFlag() const { return &map.faulted; }
   bool truncate(uint64_t length);
   uint64_t size();  // on disk, pending writes included
   bool close();     // flushes; false when the flush or the close failed
@@ -57,15 +79,17 @@ class File4 {
   bool sendPending();
   bool pendingOverlaps(uint64_t offset, size_t length) const;
   bool mapThrough(uint64_t end);
+  const char* mapThenFind(uint64_t offset, size_t length);
   void unmap();
+  void shrinkMap(uint64_t length);
   int fd = -1;
   int error = 0;
   bool writable = false;
   int readOnlyReason = 0;  // why the file could not be opened for writing
   std::vector<char> pending;
   uint64_t pendingOffset = 0;
-  const char* map = nullptr;
-  size_t mapLength = 0;
+  FileMap map;
+  size_t mapUsable = 0;     // the bytes of the map that the file still holds
   bool mapRefused = false;  // the file cannot be mapped, or was cut short under the map
   std::string unnamedPath;  // the name that publish gives a file made by createUnnamed
   bool replaceOnPublish = false;
@@ -116,6 +140,58 @@ struct EntryOrder {
   bool operator()(const IndexEntry& a, const IndexEntry& b) const;
 };
 
+// The current record. A jump leaves it in place in the table's memory map and it is read
+// there; it is copied into the table's own buffer only when something is to change it or
+// takes its address. The image of the record as the file holds it is kept apart only while
+// the buffer may differ from it.
+class RecordBuffer {
+ public:
+  void reset(size_t width);  // blanks, in the own buffer
+  size_t size() const { return own.size(); }
+  const char* view() const { return bytes; }  // for reading
+  bool inMap() const { return bytes != own.data(); }
+  // The record in place in the map, unchanged; fault is the map's fault flag.
+  void showMapped(const char* image, const volatile sig_atomic_t* fault) {
+    bytes = image;
+    mapFault = fault;
+    imageKept = false;
+    lost = false;
+  }
+  // The own buffer, about to be filled with a whole record as the file holds it.
+  char* refill() {
+    bytes = own.data();
+    imageKept = false;
+    lost = false;
+    return own.data();
+  }
+  // For writing: a record shown from the map is copied first, the file's image kept.
+  char* data() {
+    if (!imageKept) keepImage();
+    return own.data();
+  }
+  char* begin() { return data(); }
+  char* end() { return data() + own.size(); }
+  char& operator[](size_t at) { return data()[at]; }
+  // The record as the file holds it (as it was read or last written).
+  const char* fileImage() const { return imageKept ? image.data() : bytes; }
+  void written() { imageKept = false; }  // the file now holds what the buffer holds
+  void restore();                        // the buffer back to what the file holds
+  // The copy out of the map met a file cut short under it: the record is not what the file
+  // held and must not be written back.
+  bool copyLost() const { return lost; }
+  // The file was found cut short under the record shown from the map: blanks from now on.
+  void abandonMap();
+
+ private:
+  void keepImage();
+  std::vector<char> own;
+  std::vector<char> image;
+  const char* bytes = nullptr;
+  const volatile sig_atomic_t* mapFault = nullptr;
+  bool imageKept = false;
+  bool lost = false;
+};
+
 }  // namespace engine4
 
 struct TAG4 {
@@ -158,8 +234,10 @@ struct DATA4 {
   unsigned recordWidth = 0;
   std::vector<FIELD4> fields;
   std::vector<int> memoFields;
-  std::vector<char> record;    // the current record, deletion flag first
-  std::vector<char> original;  // the current record as it stands on disk
+  engine4::RecordBuffer record;  // the current record, deletion flag first
+  // The record buffer's address was given out (d4record, f4ptr): the record is kept in it,
+  // never shown from the map, so that the address always shows the current record.
+  bool recordExposed = false;
   long recNo = 0;
   bool atEof = true;
   bool atBof = true;
@@ -200,7 +278,7 @@ int reportFile(CODE4* code, int number, const std::string& name, int systemError
 // with (a bad memo reference reads as an empty memo), which must not stop the engine.
 void notice(int number, const std::string& context1, const std::string& context2 = "",
             const std::string& context3 = "");
-bool blocked(CODE4* code);
+inline bool blocked(CODE4* code) { return code == nullptr || code->errorCode < 0; }
 void registerTable(CODE4* code, DATA4* data);
 void unregisterTable(CODE4* code, DATA4* data);
 
@@ -209,6 +287,14 @@ int loadRecord(DATA4* data, long recordNumber);
 int writeRecord(DATA4* data);  // writes the buffer when changed
 int writeRecordImage(DATA4* data, long recordNumber, const char* image);
 void positionEof(DATA4* data);
+// Checked after reading the current record: false when it was shown from the map and the
+// file was cut short under it since (what was read is zeros). Reported; the record then
+// reads as blanks.
+bool recordFoundCut(DATA4* data);
+inline bool recordReadable(DATA4* data) {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  return !data->file.mapFaulted() || !recordFoundCut(data);
+}
 void invalidateCache(DATA4* data);
 int flushTable(DATA4* data);  // records, end-of-file byte, header, memo, index
 int writeHeader(DATA4* data);

@@ -37,7 +37,22 @@ void reportMissing(DATA4* data, const char* name) {
     report(data->code, e4fieldName, name != nullptr ? name : "");
 }
 
+// For writing: a record read in place in the map is copied into the buffer first.
 char* fieldBytes(FIELD4* field) { return field->data->record.data() + field->offset; }
+
+const char* fieldView(const FIELD4* field) { return field->data->record.view() + field->offset; }
+
+// A null as other tools write it; text, logical and memo fields have none.
+bool isNull(const FIELD4* field, const char* at) {
+  const char* end = at + field->len;
+  const auto blank = [&] { return std::all_of(at, end, [](char c) { return c == ' '; }); };
+  switch (field->type) {
+    case 'N':
+    case 'F': return blank() || std::memchr(at, '*', field->len) != nullptr;
+    case 'D': return blank() || std::all_of(at, end, [](char c) { return c == '0'; });
+    default: return false;
+  }
+}
 
 void markChanged(FIELD4* field) { field->data->changed = true; }
 
@@ -158,7 +173,11 @@ char f4type(FIELD4* field) {
   return field->type == 'F' ? 'N' : field->type;
 }
 
-char* f4ptr(FIELD4* field) { return field != nullptr ? fieldBytes(field) : nullptr; }
+char* f4ptr(FIELD4* field) {
+  if (field == nullptr) return nullptr;
+  field->data->recordExposed = true;
+  return fieldBytes(field);
+}
 
 unsigned f4len(FIELD4* field) { return field != nullptr ? field->len : 0; }
 
@@ -223,24 +242,20 @@ void f4blank(FIELD4* field) {
 
 int f4null(FIELD4* field) {
   if (field == nullptr) return 0;
-  const char* at = fieldBytes(field);
-  const char* end = at + field->len;
-  const bool blank = std::all_of(at, end, [](char c) { return c == ' '; });
-  switch (field->type) {
-    case 'N':
-    case 'F': return blank || std::memchr(at, '*', field->len) != nullptr;
-    case 'D': return blank || std::all_of(at, end, [](char c) { return c == '0'; });
-    default: return 0;
-  }
+  const bool null = isNull(field, fieldView(field));
+  if (!recordReadable(field->data)) return f4null(field);
+  return null ? 1 : 0;
 }
 
 double f4double(FIELD4* field) {
   if (field == nullptr) return 0.0;
+  const char* at = fieldView(field);
   // Other tools (GDAL) write a null number as asterisks: no digits of it are a value.
-  if ((field->type == 'N' || field->type == 'F') &&
-      std::memchr(fieldBytes(field), '*', field->len) != nullptr)
-    return 0.0;
-  return decimalValue(fieldBytes(field), field->len);
+  const bool asterisks =
+      (field->type == 'N' || field->type == 'F') && std::memchr(at, '*', field->len) != nullptr;
+  const double value = asterisks ? 0.0 : decimalValue(at, field->len);
+  if (!recordReadable(field->data)) return f4double(field);
+  return value;
 }
 
 long f4long(FIELD4* field) {
@@ -252,22 +267,48 @@ long f4long(FIELD4* field) {
 
 int f4true(FIELD4* field) {
   if (field == nullptr || field->len == 0) return 0;
-  char c = fieldBytes(field)[0];
+  const char c = fieldView(field)[0];
+  if (!recordReadable(field->data)) return f4true(field);
   return c == 'Y' || c == 'y' || c == 'T' || c == 't';
 }
 
-const char* f4str(FIELD4* field) {
+namespace {
+
+// Any field's text: the copy into the shared buffer, a null as blanks.
+const char* textOf(FIELD4* field) {
   if (field == nullptr) {
     sharedText[0] = '\0';
     return sharedText;
   }
   size_t n = field->len < sizeof sharedText - 1 ? field->len : sizeof sharedText - 1;
+  const char* at = fieldView(field);
   // A null shows as blanks, not as the asterisks or zeros it is written with.
-  if (f4null(field))
+  if (isNull(field, at))
     std::memset(sharedText, ' ', n);
   else
-    std::memcpy(sharedText, fieldBytes(field), n);
+    std::memcpy(sharedText, at, n);
   sharedText[n] = '\0';
+  if (!recordReadable(field->data)) return textOf(field);
+  return sharedText;
+}
+
+}  // namespace
+
+// A random read asks for one short text field: its path is kept to a few instructions, as
+// the reads of the following records wait behind them for the memory they need.
+const char* f4str(FIELD4* field) {
+  if (field == nullptr || field->type != 'C' || field->len < 8 || field->len > 16)
+    return textOf(field);
+  const size_t n = field->len;
+  const char* at = fieldView(field);
+  // Two overlapping word copies: memcpy's call would cost more than the copy.
+  uint64_t head, tail;
+  std::memcpy(&head, at, 8);
+  std::memcpy(&tail, at + n - 8, 8);
+  std::memcpy(sharedText, &head, 8);
+  std::memcpy(sharedText + n - 8, &tail, 8);
+  sharedText[n] = '\0';
+  if (!recordReadable(field->data)) return textOf(field);
   return sharedText;
 }
 
@@ -313,7 +354,7 @@ int f4memoSetLen(FIELD4* field, unsigned length) {
 
 char* f4memoPtr(FIELD4* field) {
   if (field == nullptr) return nullptr;
-  if (field->type != 'M') return fieldBytes(field);
+  if (field->type != 'M') return f4ptr(field);
   loadMemo(field);
   return field->memoText.data();
 }

@@ -187,7 +187,7 @@ bool File4::read(uint64_t offset, void* buffer, size_t length) {
 bool File4::truncate(uint64_t length) {
   if (fd < 0 || !flush()) return false;
   // A map reaching past the new end would fault where the file no longer is.
-  unmap();
+  shrinkMap(length);
   if (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
     error = errno;
     return false;

@@ -80,7 +80,12 @@ void d4recall(DATA4* data) {
   data->changed = true;
 }
 
-int d4deleted(DATA4* data) { return data != nullptr && data->record[0] == '*' ? 1 : 0; }
+int d4deleted(DATA4* data) {
+  if (data == nullptr) return 0;
+  const bool deleted = data->record.view()[0] == '*';
+  if (!recordReadable(data)) return d4deleted(data);
+  return deleted ? 1 : 0;
+}
 
 // Copies the live memos into a fresh memo file, which then takes the old one's name. A
 // directory that takes no new file leaves the memo file as it was when that is allowed.

@@ -1,7 +1,9 @@
 // The current record: moves in record-number order (or a tag's), reading ahead for scans and
-// a copy from the table's memory map for a jump, and the changed record written before the
-// table moves on.
+// reading a jump's record in place in the table's memory map, and the changed record written
+// before the table moves on.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/Engine4.h"
@@ -20,6 +22,48 @@ uint64_t recordOffset(const DATA4* data, long recordNumber) {
 }  // namespace
 
 namespace engine4 {
+
+void RecordBuffer::reset(size_t width) {
+  own.assign(width, ' ');
+  image.assign(width, ' ');
+  bytes = own.data();
+  mapFault = nullptr;
+  imageKept = false;
+  lost = false;
+}
+
+void RecordBuffer::keepImage() {
+  if (inMap()) {
+    std::memcpy(own.data(), bytes, own.size());
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    lost = *mapFault != 0;
+    // What the file held is gone: the record reads as blanks, as when a field read finds it.
+    if (lost) std::fill(own.begin(), own.end(), ' ');
+    bytes = own.data();
+  }
+  std::memcpy(image.data(), own.data(), own.size());
+  imageKept = true;
+}
+
+void RecordBuffer::restore() {
+  if (imageKept) std::memcpy(own.data(), image.data(), own.size());
+  imageKept = false;
+}
+
+void RecordBuffer::abandonMap() {
+  std::fill(own.begin(), own.end(), ' ');
+  bytes = own.data();
+  imageKept = false;
+  lost = true;
+}
+
+bool recordFoundCut(DATA4* data) {
+  if (!data->record.inMap()) return false;
+  // Reported once: the record reads as blanks from here on, and is not written back.
+  data->record.abandonMap();
+  report(data->code, e4read, data->fileName);
+  return true;
+}
 
 void invalidateCache(DATA4* data) {
   data->cacheFirst = 0;
@@ -40,28 +84,41 @@ void positionEof(DATA4* data) {
   data->recNo = data->recCount + 1;
   data->atEof = true;
   data->atBof = data->recCount == 0;
-  std::fill(data->record.begin(), data->record.end(), ' ');
-  data->original = data->record;
+  std::fill_n(data->record.refill(), data->record.size(), ' ');
   data->changed = false;
   data->appending = false;
   data->positionTag = nullptr;
   resetMemos(data);
 }
 
-// A jump copies its record from the table's memory map: a system call per jump was most
-// of its cost. Answers 1 when the record was copied, 0 when it is to be read, -1 on error.
-int loadJump(DATA4* data, long recordNumber) {
-  const bool inCache =
-      recordNumber >= data->cacheFirst && recordNumber < data->cacheFirst + data->cacheCount;
-  const bool scanning =
-      recordNumber == data->lastLoaded + 1 || recordNumber == data->lastLoaded - 1;
-  if (inCache || scanning) return 0;
-  return data->file.readMapped(recordOffset(data, recordNumber), data->record.data(),
-                               data->recordWidth);
+// The record beside the last one loaded, or one read ahead with it: a scan's, read in blocks.
+bool scanning(const DATA4* data, long recordNumber) {
+  return (recordNumber >= data->cacheFirst && recordNumber < data->cacheFirst + data->cacheCount) ||
+         recordNumber == data->lastLoaded + 1 || recordNumber == data->lastLoaded - 1;
+}
+
+// A jump shows its record in place in the table's memory map: a system call per jump was
+// most of its cost, and the copies of the record most of the rest. False when the record is
+// to be read instead, also when the file was found cut short under the map (the read then
+// answers that).
+bool showInPlace(DATA4* data, long recordNumber) {
+  if (data->recordExposed || scanning(data, recordNumber)) return false;
+  const size_t width = data->recordWidth;
+  const char* image = data->file.mapped(recordOffset(data, recordNumber), width);
+  if (image == nullptr) return false;
+  // A file is cut short from its end: a record gone under the map, or its last page, faults
+  // here, at the jump, and is answered by it. The byte read lies in the record's last page
+  // (pages are whole multiples of 4096), its first byte unless the record spans two pages, so
+  // that it is most often in the memory line the fields read next.
+  const uintptr_t last = reinterpret_cast<uintptr_t>(image) + width - 1;
+  const uintptr_t probe = std::max(reinterpret_cast<uintptr_t>(image), last & ~uintptr_t{4095});
+  static_cast<void>(*reinterpret_cast<const volatile char*>(probe));
+  if (data->file.mapFaulted()) return false;
+  data->record.showMapped(image, data->file.mapFaultFlag());
+  return true;
 }
 
 void takeRecord(DATA4* data, long recordNumber) {
-  data->original = data->record;
   data->recNo = recordNumber;
   data->atEof = false;
   data->atBof = false;
@@ -69,17 +126,32 @@ void takeRecord(DATA4* data, long recordNumber) {
   data->appending = false;
   data->lastLoaded = recordNumber;
   data->positionTag = nullptr;
-  resetMemos(data);
+  // An address given out may be written through before the engine hears of it: the file's
+  // image is kept apart from the start.
+  if (data->recordExposed) data->record.data();
+  if (!data->memoFields.empty()) resetMemos(data);
 }
 
-int loadRecord(DATA4* data, long recordNumber) {
+// A jump copied from the map (for a buffer whose address is out): 1 copied, 0 to be read,
+// -1 the file was cut short under the map.
+int copyJump(DATA4* data, long recordNumber) {
+  if (scanning(data, recordNumber)) return 0;
   const size_t width = data->recordWidth;
-  const int jumped = loadJump(data, recordNumber);
-  if (jumped < 0) {
-    positionEof(data);
-    return report(data->code, e4read, data->fileName);
-  }
-  if (jumped > 0) {
+  const char* image = data->file.mapped(recordOffset(data, recordNumber), width);
+  if (image == nullptr) return 0;
+  std::memcpy(data->record.refill(), image, width);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  return data->file.mapFaulted() ? -1 : 1;
+}
+
+int readRecord(DATA4* data, long recordNumber) {
+  const size_t width = data->recordWidth;
+  const int copied = copyJump(data, recordNumber);
+  if (copied != 0) {
+    if (copied < 0) {
+      positionEof(data);
+      return report(data->code, e4read, data->fileName);
+    }
     takeRecord(data, recordNumber);
     return 0;
   }
@@ -107,7 +179,13 @@ int loadRecord(DATA4* data, long recordNumber) {
   }
   const char* image =
       data->cache.data() + static_cast<size_t>(recordNumber - data->cacheFirst) * width;
-  std::memcpy(data->record.data(), image, width);
+  std::memcpy(data->record.refill(), image, width);
+  takeRecord(data, recordNumber);
+  return 0;
+}
+
+int loadRecord(DATA4* data, long recordNumber) {
+  if (!showInPlace(data, recordNumber)) return readRecord(data, recordNumber);
   takeRecord(data, recordNumber);
   return 0;
 }
@@ -132,6 +210,12 @@ int writeRecord(DATA4* data) {
     return 0;
   }
   if (data->recNo < 1 || data->recNo > data->recCount) return 0;
+  if (data->record.copyLost()) {
+    // Not what the file held: the file was cut short under the map while it was read.
+    data->record.abandonMap();
+    resetMemos(data);
+    return report(data->code, e4read, data->fileName);
+  }
   // The record goes out at once, not with a later buffer: a failure is answered by the
   // move that wrote it, and the buffer then shows what the file still holds.
   // A table that cannot be written is refused before its memos, which could be rewritten
@@ -140,13 +224,13 @@ int writeRecord(DATA4* data) {
   if (rc == 0) rc = writeRecordImage(data, data->recNo, data->record.data());
   if (rc == 0 && !data->file.flush()) rc = report(data->code, e4write, data->fileName);
   if (rc < 0) {
-    data->record = data->original;
+    data->record.restore();
     resetMemos(data);
     invalidateCache(data);
     return rc;
   }
-  indexRecordChanged(data, data->recNo, data->original.data(), data->record.data());
-  data->original = data->record;
+  indexRecordChanged(data, data->recNo, data->record.fileImage(), data->record.data());
+  data->record.written();
   return 0;
 }
 
@@ -206,7 +290,7 @@ int d4skip(DATA4* data, long count) {
 int d4go(DATA4* data, long recordNumber) {
   if (data == nullptr) return -1;
   if (blocked(data->code)) return data->code->errorCode;
-  int rc = writeRecord(data);
+  int rc = data->changed ? writeRecord(data) : 0;
   if (rc < 0) return rc;
   if (recordNumber > data->recCount || data->recCount == 0) {
     positionEof(data);

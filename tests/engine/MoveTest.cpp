@@ -2,6 +2,7 @@
 // the rule that a negative error code stops the engine's work, appends, deletion, pack, zap.
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 
 #include "tests/common/CaseNames.h"
@@ -314,6 +315,134 @@ TEST_F(Moves, TableCutShortUnderTheMapIsAReadError) {
   EXPECT_EQ(d4go(data, 1900), e4read);
   ASSERT_FALSE(reports.empty());
   EXPECT_EQ(reports.back().number, e4read);
+}
+
+// The file cut short after the jump, under the record the jump left in the map: the field
+// read or the change that finds it gone is a read error, the record reads as blanks and is
+// not written back past the file's new end.
+struct CutAfterJumpCase {
+  const char* label;
+  std::function<void(FIELD4*)> touch;
+  const char* nameAfter;  // in the buffer: blanks, or the change made
+};
+
+void PrintTo(const CutAfterJumpCase& c, std::ostream* out) { *out << c.label; }
+
+class CutAfterJump : public Moves, public ::testing::WithParamInterface<CutAfterJumpCase> {};
+
+TEST_P(CutAfterJump, IsAReadErrorAndNothingIsWritten) {
+  DATA4* data = table(2000);
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, path("T.DBF").c_str());
+  FIELD4* name = d4field(data, "NAME");
+  ASSERT_EQ(d4go(data, 1500), 0);
+  ASSERT_EQ(::truncate(path("T.DBF").c_str(), 200), 0);
+  GetParam().touch(name);
+  EXPECT_STREQ(f4str(name), GetParam().nameAfter);
+  EXPECT_EQ(d4go(data, 1), e4read);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().number, e4read);
+  d4close(data);
+  EXPECT_EQ(fileBytes("T.DBF").size(), 200u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutAfterJump,
+    ::testing::Values(
+        CutAfterJumpCase{"FieldRead", [](FIELD4* f) { f4str(f); }, "        "},
+        CutAfterJumpCase{"NumberRead", [](FIELD4* f) { f4long(d4field(f4data(f), "NUM")); },
+                         "        "},
+        CutAfterJumpCase{"DeletionMarkRead", [](FIELD4* f) { d4deleted(f4data(f)); }, "        "},
+        CutAfterJumpCase{"FieldChanged", [](FIELD4* f) { f4assign(f, "CHANGED"); }, "CHANGED "},
+        CutAfterJumpCase{"RecordDeleted", [](FIELD4* f) { d4delete(f4data(f)); }, "        "}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A jump leaves its record in the map until it is changed: the change is written at the
+// move, the index loses the record's old key and gains the new one, and an append copies
+// the record it stands on.
+TEST_F(Moves, RecordsChangedAfterJumpsAreWrittenAndIndexed) {
+  DATA4* data =
+      create("T.DBF", {{"NAME", 'C', 8, 0}, {"NUM", 'N', 4, 0}}, {{"NAME", "NAME", nullptr, 0, 0}});
+  ASSERT_NE(data, nullptr);
+  FIELD4* name = d4field(data, "NAME");
+  FIELD4* num = d4field(data, "NUM");
+  for (long i = 1; i <= 3000; ++i) {
+    ASSERT_EQ(d4appendStart(data, 0), 0);
+    f4assign(name, recordName(i).c_str());
+    f4assignLong(num, i);
+    ASSERT_EQ(d4append(data), 0);
+  }
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, path("T.DBF").c_str());
+  ASSERT_NE(data, nullptr);
+  name = d4field(data, "NAME");
+  num = d4field(data, "NUM");
+  ASSERT_EQ(d4go(data, 2000), 0);
+  EXPECT_STREQ(f4str(name), "R2000   ");
+  f4assign(name, "CHANGED");
+  ASSERT_EQ(d4go(data, 17), 0);
+  EXPECT_EQ(f4long(num), 17);
+  ASSERT_EQ(d4appendStart(data, 0), 0);
+  ASSERT_EQ(d4append(data), 0);
+  EXPECT_EQ(d4recNo(data), 3001);
+  EXPECT_STREQ(f4str(name), "R17     ");
+  EXPECT_EQ(f4long(num), 17);
+
+  d4tagSelect(data, d4tag(data, "NAME"));
+  EXPECT_EQ(d4seek(data, "R2000"), 2);
+  EXPECT_EQ(d4seek(data, "CHANGED"), 0);
+  EXPECT_EQ(d4recNo(data), 2000);
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, path("T.DBF").c_str());
+  ASSERT_EQ(d4go(data, 2000), 0);
+  EXPECT_STREQ(f4str(d4field(data, "NAME")), "CHANGED ");
+  EXPECT_TRUE(reports.empty());
+}
+
+// The buffer's address, once given out, shows the record the table stands on after every
+// later move, and a change made through it is written when the engine is told of it.
+TEST_F(Moves, RecordAddressFollowsEveryMove) {
+  DATA4* data = table(3000);
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, path("T.DBF").c_str());
+  FIELD4* name = d4field(data, "NAME");
+  char* record = d4record(data);
+  char* bytes = f4ptr(name);
+  for (long i : {2500L, 3L, 1999L}) {
+    ASSERT_EQ(d4go(data, i), 0);
+    EXPECT_EQ(std::string(bytes, 8), recordName(i) + std::string(8 - recordName(i).size(), ' '));
+    EXPECT_EQ(record[0], ' ');
+  }
+  std::memcpy(bytes, "THROUGH ", 8);
+  d4changed(data, 1);
+  ASSERT_EQ(d4go(data, 10), 0);
+  ASSERT_EQ(d4go(data, 1999), 0);
+  EXPECT_STREQ(f4str(name), "THROUGH ");
+  EXPECT_TRUE(reports.empty());
+}
+
+// Two settings objects are two programs: what one writes, the other's next jump reads, also
+// after it has read the record from the map before.
+TEST_F(Moves, JumpsSeeWhatAnotherHandleWrote) {
+  DATA4* data = table(3000);
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, path("T.DBF").c_str());
+  FIELD4* name = d4field(data, "NAME");
+  ASSERT_EQ(d4go(data, 1234), 0);
+  EXPECT_STREQ(f4str(name), "R1234   ");
+  ASSERT_EQ(d4go(data, 1), 0);
+  {
+    CODE4 other;
+    DATA4* writer = d4open(&other, path("T.DBF").c_str());
+    ASSERT_NE(writer, nullptr);
+    ASSERT_EQ(d4go(writer, 1234), 0);
+    f4assign(d4field(writer, "NAME"), "OTHER");
+    ASSERT_EQ(d4go(writer, 1), 0);
+    EXPECT_EQ(d4close(writer), 0);
+  }
+  ASSERT_EQ(d4go(data, 1234), 0);
+  EXPECT_STREQ(f4str(name), "OTHER   ");
+  EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(Moves, ManyAppendsReadBackInOrderAfterReopen) {
