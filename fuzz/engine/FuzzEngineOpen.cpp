@@ -1,6 +1,6 @@
-// Fuzz target: arbitrary bytes opened as a dBASE table (and its FoxPro memo file), every
-// record walked and every field read. A damaged file must give an error, never a crash or
-// a read outside a buffer.
+// Fuzz target: arbitrary bytes opened as a dBASE table (and its FoxPro memo file), records
+// jumped to and every record walked, and every field read. A damaged file must give an
+// error, never a crash or a read outside a buffer.
 //
 // Input layout: the first four bytes (little-endian) give the length of the table part;
 // the table's bytes follow, and whatever is left is the memo file (none when empty). The
@@ -52,6 +52,24 @@ void walk(DATA4* data) {
         unsigned length = f4memoLen(field);
         if (memo != nullptr && length > 0) sink = sink + memo[length - 1];
       }
+    }
+  }
+  (void)sink;
+}
+
+// Jumps to records far apart, before anything takes the record buffer's address: each is
+// read in place in the table's memory map, every field through its getters.
+void jumpAround(DATA4* data) {
+  const long count = d4recCount(data);
+  int fields = d4numFields(data);
+  volatile double sink = 0;
+  for (long target : {count, count / 2 + 1, 1L, count + 1}) {
+    if (d4go(data, target) != 0) continue;
+    sink = sink + d4deleted(data);
+    for (int n = 1; n <= fields; ++n) {
+      FIELD4* field = d4fieldJ(data, n);
+      if (field == nullptr) continue;
+      sink = sink + std::strlen(f4str(field)) + f4double(field) + f4true(field) + f4null(field);
     }
   }
   (void)sink;
@@ -141,6 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   quietSettings(code);
   DATA4* data = d4open(&code, table.c_str());
   if (data != nullptr) {
+    jumpAround(data);
+    code.errorCode = 0;  // a read error of a jump leaves the walk still to do
     walk(data);
     d4close(data);
   }
