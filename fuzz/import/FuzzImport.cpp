@@ -23,11 +23,13 @@
 // Seeds: written into the first corpus directory on the command line whenever they are
 // missing there: packets of the packet builder (every entry type, many records, long texts,
 // cut packets, a wrong sequence), under several names and prior states.
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,10 @@ using fuzz::writeFile;
 
 fs::path parentDirectory;
 fs::path workDirectory;
+// Kept open for the whole run: the work directory is entered, walked and left for every input.
+int parentFd = -1;
+int workFd = -1;
+int startFd = -1;               // where libFuzzer was started, whose relative corpus paths it uses
 std::string emptySystemsTable;  // the bytes of a first start's systems table
 
 constexpr std::uint8_t PRIOR_RECORD = 0x20;
@@ -174,22 +180,78 @@ void writePriorRecord(const std::string& name, std::uint8_t number) {
   table.close();
 }
 
-// Removes what the last input made, leaving the control directory's settings table.
+[[noreturn]] void stop(const char* what, const std::string& name) {
+  std::fprintf(stderr, "%s: %s\n", what, name.c_str());
+  std::abort();
+}
+
+struct Entry {
+  std::string name;
+  unsigned char type;  // a DT_ value; DT_UNKNOWN where the file system gives none
+};
+
+// The entries of a directory opened for it or rewound. The calls are made on the descriptor
+// itself rather than through std::filesystem, which opens, examines and closes a directory
+// for every walk: the work directory is walked twice for every input, and its removal was
+// most of the target's own share of the run.
+std::vector<Entry> entriesOf(int directory) {
+  std::vector<Entry> entries;
+  alignas(dirent64) char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::getdents64(directory, buffer, sizeof buffer);
+    if (got < 0) stop("cannot read a directory", "");
+    if (got == 0) return entries;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") entries.push_back({name, entry->d_type});
+      at += entry->d_reclen;
+    }
+  }
+}
+
+std::vector<Entry> entriesFromStart(int directory) {
+  if (::lseek(directory, 0, SEEK_SET) != 0) stop("cannot rewind a directory", "");
+  return entriesOf(directory);
+}
+
+void removeEntry(int directory, const Entry& entry);
+
+// Most directories an import makes (the buckets of the directory files) stay empty, so the
+// removal is tried before the directory is opened and emptied.
+void removeDirectory(int parent, const std::string& name) {
+  if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0) return;
+  if (errno != ENOTEMPTY && errno != EEXIST) stop("cannot remove a directory", name);
+  const int directory =
+      ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (directory < 0) stop("cannot open a directory", name);
+  for (const Entry& entry : entriesOf(directory)) removeEntry(directory, entry);
+  ::close(directory);
+  if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) stop("cannot remove a directory", name);
+}
+
+// A symbolic link is removed itself, never followed.
+void removeEntry(int directory, const Entry& entry) {
+  if (entry.type == DT_DIR) return removeDirectory(directory, entry.name);
+  if (::unlinkat(directory, entry.name.c_str(), 0) == 0) return;
+  if (errno == EISDIR) return removeDirectory(directory, entry.name);
+  stop("cannot remove a file", entry.name);
+}
+
+// Removes what the last input made, leaving the control directory's settings table, so that
+// every input starts from the same state whatever the inputs before it did.
 void resetWorkDirectory() {
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(workDirectory, ignored)) {
-    if (entry.path().filename() != CONTROL_DIRECTORY) fs::remove_all(entry.path(), ignored);
+  for (const Entry& entry : entriesFromStart(workFd)) {
+    if (entry.name != CONTROL_DIRECTORY) removeEntry(workFd, entry);
   }
   writeFile(SYSTEM_TABLE_NAME, reinterpret_cast<const std::uint8_t*>(emptySystemsTable.data()),
             emptySystemsTable.size());
 }
 
 void requireNothingOutside() {
-  for (const auto& entry : fs::directory_iterator(parentDirectory)) {
-    if (entry.path().filename() != workDirectory.filename()) {
-      std::fprintf(stderr, "file written outside the work directory: %s\n", entry.path().c_str());
-      std::abort();
-    }
+  for (const Entry& entry : entriesFromStart(parentFd)) {
+    if (entry.name != workDirectory.filename())
+      stop("file written outside the work directory", (parentDirectory / entry.name).string());
   }
 }
 
@@ -213,7 +275,10 @@ void importOne(const std::uint8_t* bytes, std::size_t size) {
   const std::string fileName = caseOf(name, (flags >> 3) & 0x03);
   writeFile(isPlainFileName(fileName) ? fileName : std::string("FUZZ.TOV"), bytes + packetStart,
             size - packetStart);
-  const std::string systemsBefore = readFile(SYSTEM_TABLE_NAME);
+  // Without a prior record the table holds what the reset wrote; reading it back would only
+  // cost file calls.
+  const std::string systemsBefore =
+      flags & PRIOR_RECORD ? readFile(SYSTEM_TABLE_NAME) : emptySystemsTable;
 
   Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
   bool failed = false;
@@ -269,8 +334,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (parentDirectory.empty()) return 0;
   workDirectory = parentDirectory / "work";
   fs::create_directory(workDirectory);
-  const int previous = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (previous < 0 || ::chdir(workDirectory.c_str()) != 0) std::abort();
+  const int directoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  parentFd = ::open(parentDirectory.c_str(), directoryFlags);
+  workFd = ::open(workDirectory.c_str(), directoryFlags);
+  startFd = ::open(".", directoryFlags);
+  if (parentFd < 0 || workFd < 0 || startFd < 0 || ::fchdir(workFd) != 0) std::abort();
   {
     Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
     Database settingsTable(SETTINGS_TABLE_NAME, Database::defaultSettings());
@@ -278,21 +346,18 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     systemTable.close();
   }
   emptySystemsTable = readFile(SYSTEM_TABLE_NAME);
-  if (::fchdir(previous) != 0) std::abort();
-  ::close(previous);
+  if (::fchdir(startFd) != 0) std::abort();
   seedCorpus(*argc, *argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  if (workDirectory.empty() || size < 2) return 0;
+  if (workFd < 0 || size < 2) return 0;
   // libFuzzer names its corpus paths relative to where it was started, so the current
   // directory is changed only for the length of one import.
-  const int previous = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (previous < 0 || ::chdir(workDirectory.c_str()) != 0) std::abort();
+  if (::fchdir(workFd) != 0) std::abort();
   importOne(bytes, size);
   requireNothingOutside();
-  if (::fchdir(previous) != 0) std::abort();
-  ::close(previous);
+  if (::fchdir(startFd) != 0) std::abort();
   return 0;
 }
