@@ -16,9 +16,10 @@
 //   then    the name's bytes (cut at a zero byte), then the packet.
 //
 // The work directory lies inside a parent made for the run, on a memory file system where
-// there is one; it is reused between inputs (only what an input made is removed), so that
-// the target runs thousands of inputs a second. After every input the parent must hold
-// nothing but the work directory, so a name that reached a path outside it stops the run.
+// there is one; it is reused between inputs (only what an input made is removed), since
+// file calls are most of an input's time: an import makes a few hundred, and the target
+// adds as few as it can to them. After every input the parent must hold nothing but the
+// work directory, so a name that reached a path outside it stops the run.
 //
 // Seeds: written into the first corpus directory on the command line whenever they are
 // missing there: packets of the packet builder (every entry type, many records, long texts,
