@@ -9,6 +9,10 @@
 // the times, then the ratios and the peak resident memory as its last lines.
 //
 // Usage: bench_import [work directory]   (default: beside the program, on the build's disk)
+//        bench_import --once main|TABLES directory
+// The second form imports one packet once (the main one, or the spread one over TABLES
+// tables) in the directory, for a profiler or a system-call count; the packet is built on
+// the first run and kept, so that a later run does nothing but the import.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -267,9 +271,29 @@ SpreadTimes spreadCase(const fs::path& work, int tables) {
   return {importSeconds / static_cast<double>(lines), importSeconds / floorSeconds};
 }
 
+// One import of one packet in the directory, nothing measured around it.
+int importOnce(const std::string& kind, const fs::path& directory) {
+  const int tables = kind == "main" ? 0 : std::atoi(kind.c_str());
+  if (tables < 0 || (tables == 0 && kind != "main")) {
+    std::fprintf(stderr, "bench_import --once main|TABLES directory\n");
+    return 2;
+  }
+  fs::create_directories(directory);
+  fs::current_path(directory);
+  const std::string kept = "ONCE." + kind;
+  if (!fs::exists(kept)) writePacketInChild(kept, tables);
+  std::error_code ignored;
+  fs::remove_all("BENCH", ignored);
+  fs::remove_all("TOV.CTL", ignored);
+  fs::copy_file(kept, "BENCH.TOV", fs::copy_options::overwrite_existing);
+  std::printf("import %.3f s\n", importPacket());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--once") return importOnce(argv[2], argv[3]);
   const fs::path work =
       fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(TOV_BENCH_WORK_DIRECTORY));
   std::error_code ignored;
