@@ -16,6 +16,11 @@ namespace engine4 {
 namespace {
 // Appends of a million records go out in writes of this size: a few calls per megabyte.
 constexpr size_t pendingLimit = 1 << 20;
+
+// The write buffer of the file closed last, kept for the next one to fill: an import makes
+// its tables one after the other, and a buffer handed back to the system at every close had
+// to be faulted in again, page by page, by the next table (a third of a large import's time).
+thread_local std::vector<char> spareBuffer;
 }  // namespace
 
 File4::~File4() { close(); }
@@ -151,6 +156,7 @@ bool File4::write(uint64_t offset, const void* buffer, size_t length) {
   }
   // No megabyte is reserved up front: most tables of an import are a few hundred bytes, and
   // the buffer grows by doubling to its limit for the few that are large.
+  if (pending.capacity() == 0) pending.swap(spareBuffer);
   pendingOffset = offset;
   pending.insert(pending.end(), static_cast<const char*>(buffer),
                  static_cast<const char*>(buffer) + length);
@@ -224,7 +230,10 @@ bool File4::close() {
   fd = -1;
   writable = false;
   pending.clear();
-  pending.shrink_to_fit();
+  // One write larger than the limit made a buffer of its size, which is not kept.
+  if (pending.capacity() > spareBuffer.capacity() && pending.capacity() <= 2 * pendingLimit)
+    pending.swap(spareBuffer);
+  std::vector<char>().swap(pending);
   return ok;
 }
 
