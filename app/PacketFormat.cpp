@@ -80,7 +80,7 @@ bool ForwardReader::refill() {
   return true;
 }
 
-std::size_t ForwardReader::read(unsigned char* out, std::size_t length) {
+std::size_t ForwardReader::readAcross(unsigned char* out, std::size_t length) {
   std::size_t done = 0;
   while (done < length) {
     if (bufferPosition == bufferEnd && !refill()) {
@@ -94,12 +94,6 @@ std::size_t ForwardReader::read(unsigned char* out, std::size_t length) {
   }
   filePosition += done;
   return done;
-}
-
-bool ForwardReader::readFully(unsigned char* out, std::size_t length) {
-  const std::size_t got = read(out, length);
-  if (got < length) std::memset(out + got, 0, length - got);
-  return got == length;
 }
 
 bool ForwardReader::seek(std::uint64_t position) {

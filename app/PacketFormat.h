@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -120,10 +121,37 @@ class ForwardReader {
   bool isOpen() const { return file.isOpen(); }
 
   // Reads up to `length` bytes; answers the number read. Fewer than asked sets atEnd.
-  std::size_t read(unsigned char* out, std::size_t length);
+  // Bytes already in the buffer are taken here, without a call: the import reads a few
+  // bytes at a time, several times per line of a packet.
+  std::size_t read(unsigned char* out, std::size_t length) {
+    if (length > bufferEnd - bufferPosition) return readAcross(out, length);
+    std::memcpy(out, buffer.data() + bufferPosition, length);
+    bufferPosition += length;
+    filePosition += length;
+    return length;
+  }
   // Reads exactly `length` bytes into `out`, zero-filling what the file did not hold;
   // answers whether all of them were there.
-  bool readFully(unsigned char* out, std::size_t length);
+  bool readFully(unsigned char* out, std::size_t length) {
+    const std::size_t got = read(out, length);
+    if (got == length) return true;
+    std::memset(out + got, 0, length - got);
+    return false;
+  }
+  // The next `length` bytes as readFully reads them, but where they lie in the buffer, with
+  // no copy; only bytes that lie across its end are read into `spare` (of `length` bytes),
+  // which is answered then. The bytes answered stay until the next read.
+  const unsigned char* view(std::size_t length, unsigned char* spare, bool& whole) {
+    if (length > bufferEnd - bufferPosition) {
+      whole = readFully(spare, length);
+      return spare;
+    }
+    const unsigned char* bytes = buffer.data() + bufferPosition;
+    bufferPosition += length;
+    filePosition += length;
+    whole = true;
+    return bytes;
+  }
   // Moves to an absolute position (the packet's data part); clears the end flag.
   bool seek(std::uint64_t position);
 
@@ -134,6 +162,7 @@ class ForwardReader {
 
  private:
   bool refill();
+  std::size_t readAcross(unsigned char* out, std::size_t length);
 
   FileDescriptor file;
   std::vector<unsigned char> buffer;

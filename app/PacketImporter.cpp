@@ -46,6 +46,58 @@ constexpr std::size_t maximumTextLength = 255;
 
 const std::string& systemName() { return importSystemName; }
 
+// One field of the record being built, written straight into the record's bytes: the
+// file-list reader stores five fields for every line of a packet, and the way through the
+// field object and its type cost more than the bytes. Fields whose stores convert (a date
+// from its text) or go elsewhere (a memo) take the field's own way.
+class FieldBytes {
+ public:
+  explicit FieldBytes(DataField& field)
+      : field(field),
+        bytes(f4ptr(field.descriptor())),
+        width(field.len()),
+        plain(field.type() != 'D' && field.type() != 'M'),
+        raw(field.type() != 'M') {}
+
+  // As PacketImporter::storeBytes: the text ends at its first zero byte.
+  void put(const unsigned char* text, std::size_t length) {
+    if (!plain) return PacketImporter::storeBytes(field, text, 0, static_cast<int>(length));
+    const void* zero = std::memchr(text, 0, length);
+    fill(reinterpret_cast<const char*>(text),
+         zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - text)
+                         : length);
+  }
+  // As PacketImporter::storeRaw.
+  void putRaw(const char* text, std::size_t length) {
+    if (!raw) return PacketImporter::storeRaw(field, text, length);
+    fill(text, length);
+  }
+
+ private:
+  // What f4assignN does: cut to the width, padded with blanks.
+  void fill(const char* text, std::size_t length) {
+    const std::size_t used = length < width ? length : width;
+    std::memcpy(bytes, text, used);
+    std::memset(bytes + used, ' ', width - used);
+  }
+
+  DataField& field;
+  char* bytes;
+  std::size_t width;
+  bool plain;
+  bool raw;
+};
+
+// The text of each ENTRYTYPE byte, made once rather than per line.
+struct EntryTypeTexts {
+  char text[256][4];
+  unsigned char length[256];
+  EntryTypeTexts() {
+    for (unsigned value = 0; value < 256; ++value)
+      length[value] = static_cast<unsigned char>(std::snprintf(text[value], 4, "%u", value));
+  }
+};
+
 std::string packetName() { return systemName() + ".TOV"; }
 
 // The import name is the first component of every path the import builds. The naming rule
@@ -410,6 +462,12 @@ bool PacketImporter::readFileList() {
   DataField dateField = table.field("DATE");
   DataField descField = table.field("DESC");
 
+  static const EntryTypeTexts entryTypes;
+  FieldBytes entryTypeBytes(entryTypeField);
+  FieldBytes dosNameBytes(dosName);
+  FieldBytes sizeBytes(size);
+  FieldBytes dateBytes(dateField);
+  FieldBytes descBytes(descField);
   unsigned char desc[maximumTextLength];
   unsigned char block[FILE_BLOCK_SIZE];
   readEntryRecords(head, table, [&] {
@@ -417,32 +475,29 @@ bool PacketImporter::readFileList() {
     const std::size_t itemsRead = indexFile.read(items, sizeof items);
     // ENTRYTYPE only when its byte was read, and DATE (below) only when its six characters
     // were, since "19" alone is no date.
-    if (itemsRead >= 1) {
-      const char* digits = toText(static_cast<unsigned long>(items[0]));
-      storeRaw(entryTypeField, digits, std::strlen(digits));
-    }
+    if (itemsRead >= 1)
+      entryTypeBytes.putRaw(entryTypes.text[items[0]], entryTypes.length[items[0]]);
     if (itemsRead != sizeof items) return;
     const unsigned char entryType = items[0];
     const unsigned char descLength = items[1];
-    packetFile.readFully(desc, descLength);
-    storeBytes(descField, desc, 0, descLength);
+    bool whole = false;
+    descBytes.put(packetFile.view(descLength, desc, whole), descLength);
     if (entryType != FILE_ENTRY_FILE) return;
-    const bool whole = packetFile.readFully(block, sizeof block);
-    store(dosName, block, FILE_DOSNAME);
-    store(size, block, FILE_SIZE);
+    const unsigned char* fileBlock = packetFile.view(sizeof block, block, whole);
+    dosNameBytes.put(fileBlock + FILE_DOSNAME.start, FILE_DOSNAME.length);
+    sizeBytes.put(fileBlock + FILE_SIZE.start, FILE_SIZE.length);
     if (!whole) return;
-    const char date[9] = {'1',
+    const char date[8] = {'1',
                           '9',
-                          static_cast<char>(block[FILE_YEAR.start]),
-                          static_cast<char>(block[FILE_YEAR.start + 1]),
-                          static_cast<char>(block[FILE_MONTH.start]),
-                          static_cast<char>(block[FILE_MONTH.start + 1]),
-                          static_cast<char>(block[FILE_DAY.start]),
-                          static_cast<char>(block[FILE_DAY.start + 1]),
-                          0};
+                          static_cast<char>(fileBlock[FILE_YEAR.start]),
+                          static_cast<char>(fileBlock[FILE_YEAR.start + 1]),
+                          static_cast<char>(fileBlock[FILE_MONTH.start]),
+                          static_cast<char>(fileBlock[FILE_MONTH.start + 1]),
+                          static_cast<char>(fileBlock[FILE_DAY.start]),
+                          static_cast<char>(fileBlock[FILE_DAY.start + 1])};
     // Stored as it stands: the assignment would take a '/' or '-' in the year's
     // first character for a MM/DD/YY text and reorder the digits.
-    storeRaw(dateField, date, 8);
+    dateBytes.putRaw(date, sizeof date);
   });
   return true;
 }
@@ -483,8 +538,15 @@ void PacketImporter::store(DataField& field, const unsigned char* bytes, FieldSp
 
 void PacketImporter::showProgress(std::int64_t position, std::int64_t length) {
   if (length <= 0) return;
+  // A division per record was a cost of its own: the positions that show the same
+  // percentage are known once it is shown.
+  if (length == progressLength && position >= samePercentFrom && position < samePercentBelow)
+    return;
   // In 64 bits: a 32-bit product wraps for index parts beyond 21 MB.
   const int percent = static_cast<int>(position * 100 / length);
+  progressLength = length;
+  samePercentFrom = (percent * length + 99) / 100;
+  samePercentBelow = ((percent + 1) * length + 99) / 100;
   // Redrawing an unchanged percentage would cost a screen update per record.
   if (percent == shownPercent) return;
   shownPercent = percent;

@@ -54,6 +54,13 @@ class PacketImporter {
   // found, the directory search's FileBufferError.
   bool close();
 
+  // The stores of a text of the packet into a field, also used by the file-list reader's
+  // direct stores for the fields they do not handle. The fields are resolved by name once
+  // per table, when it is created: a lookup per record was a third of a large import.
+  // The text ends at its first zero byte (storeBytes) or where its length says (storeRaw).
+  static void storeBytes(DataField& field, const unsigned char* bytes, int start, int length);
+  static void storeRaw(DataField& field, const char* text, std::size_t length);
+
  private:
   bool checkHeader();
   void extractIndex();
@@ -68,14 +75,9 @@ class PacketImporter {
   bool readDiskNames();
   bool readAreaDirectories();
   bool readFileList();
-  // The fields are resolved by name once per table, when it is created: a lookup per
-  // record was a third of a large import.
-  static void storeBytes(DataField& field, const unsigned char* bytes, int start, int length);
   void showProgress(std::int64_t position, std::int64_t length);
   // storeBytes of a fixed field of the format.
   static void store(DataField& field, const unsigned char* bytes, FieldSpan span);
-  // A raw store (DataField::storeText) of a text that need not end in a zero byte.
-  static void storeRaw(DataField& field, const char* text, std::size_t length);
 
   // Moves the systems work copy onto the system's record; true when there is none.
   bool findSystemRecord();
@@ -113,4 +115,9 @@ class PacketImporter {
   bool problemFound = false;
   bool recordsCutShort = false;
   int shownPercent = -1;
+  // The index positions [samePercentFrom, samePercentBelow) of an index part of
+  // progressLength bytes show the percentage shown last.
+  std::int64_t progressLength = 0;
+  std::int64_t samePercentFrom = 0;
+  std::int64_t samePercentBelow = 0;
 };
