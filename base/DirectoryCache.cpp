@@ -104,6 +104,38 @@ std::string DirectoryCache::findFolded(const std::string& directory, const std::
   if (forkedChild.exchange(false)) startOverAfterFork();
   struct stat status;
   if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return {};
+  return findLocked(path, status, name);
+}
+
+std::string DirectoryCache::findInDirectory(const std::string& directory, const struct stat& status,
+                                            const std::string& name) {
+  const std::string path = directory.empty() ? "." : directory;
+  std::lock_guard<std::mutex> guard(lock);
+  if (forkedChild.exchange(false)) startOverAfterFork();
+  if (events >= 0) {
+    applyEvents();
+    auto found = listings.find(Key{status.st_dev, status.st_ino});
+    if (found != listings.end() && isTrusted(found->second, status)) {
+      Listing& listing = found->second;
+      listing.modified = status.st_mtim;
+      listing.size = status.st_size;
+      listing.changedByEvents = false;
+      listing.lastUse = ++useClock;
+      auto names = listing.byFolded.find(folded(name));
+      if (names == listing.byFolded.end() || names->second.empty()) return {};
+      if (std::binary_search(names->second.begin(), names->second.end(), name)) return name;
+      return names->second.front();
+    }
+  }
+  // Not kept: the name itself is looked for first, as it mostly exists as given.
+  struct stat entry;
+  const std::string entryPath = path.back() == '/' ? path + name : path + "/" + name;
+  if (::lstat(entryPath.c_str(), &entry) == 0) return name;
+  return findLocked(path, status, name);
+}
+
+std::string DirectoryCache::findLocked(const std::string& path, const struct stat& status,
+                                       const std::string& name) {
   if (events < 0) return readWithoutCache(path, name);
   applyEvents();
 

@@ -24,6 +24,14 @@ class DirectoryCache {
   // the directory cannot be read.
   std::string findFolded(const std::string& directory, const std::string& name);
 
+  // The entry of the directory named `name` when there is one, else findFolded's answer,
+  // for a directory whose status the caller has just taken (lstat, a directory). While the
+  // directory's listing is kept the listing answers both, with no call to the file system
+  // but the read of the change queue: a table about to be created in a directory of
+  // thousands is then not looked up by name, which costs most when the name is not there.
+  std::string findInDirectory(const std::string& directory, const struct stat& status,
+                              const std::string& name);
+
   // How many times a directory has been read whole, for tests that prove a lookup did not.
   std::uint64_t directoryReads() const { return reads; }
 
@@ -45,6 +53,8 @@ class DirectoryCache {
   ~DirectoryCache();
 
   void startOverAfterFork();
+  std::string findLocked(const std::string& path, const struct stat& status,
+                         const std::string& name);
   void applyEvents();
   void applyEvent(int watch, std::uint32_t mask, const char* name);
   void forget(const Key& key);

@@ -63,6 +63,30 @@ std::string resolvePath(const std::string& path) {
   return result;
 }
 
+std::string resolveNewPath(const std::string& path) {
+  if (path.empty()) return path;
+  std::string normal = path;
+  for (char& c : normal)
+    if (c == '\\') c = '/';
+  const std::vector<std::string> components = splitComponents(normal);
+  if (components.empty() || components.back() == "." || components.back() == "..")
+    return resolvePath(path);
+  // When the directory part exists as given, each of its components does (the kernel found
+  // them so), and resolvePath would keep every one of them as given.
+  std::string directory = normal.front() == '/' ? "/" : "";
+  for (std::size_t i = 0; i + 1 < components.size(); ++i)
+    directory = join(directory, components[i]);
+  struct stat status;
+  if (::lstat(directory.empty() ? "." : directory.c_str(), &status) != 0 ||
+      !S_ISDIR(status.st_mode))
+    return resolvePath(path);
+  const std::string onDisk =
+      DirectoryCache::instance().findInDirectory(directory, status, components.back());
+  std::string result = join(directory, onDisk.empty() ? components.back() : onDisk);
+  if (normal.back() == '/' && result.back() != '/') result += '/';
+  return result;
+}
+
 bool pathExists(const std::string& path) {
   if (path.empty()) return false;
   struct stat status;

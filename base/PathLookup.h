@@ -19,5 +19,10 @@ std::string findComponent(const std::string& directory, const std::string& compo
 // stays empty.
 std::string resolvePath(const std::string& path);
 
+// resolvePath's answer for a name that is about to be created, and so most likely does not
+// exist yet: found without looking the name up when its directory exists as given and the
+// directory cache keeps it (DirectoryCache::findInDirectory).
+std::string resolveNewPath(const std::string& path);
+
 // True when a file or directory of that name exists, matched without regard to case.
 bool pathExists(const std::string& path);

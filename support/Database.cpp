@@ -29,6 +29,9 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
 // existing file or directory is found whatever the case on disk; new names stay as given.
 std::string diskName(const std::string& fileName) { return resolvePath(fileName); }
 
+// The same for a table about to be created, whose name mostly does not exist yet.
+std::string newDiskName(const std::string& fileName) { return resolveNewPath(fileName); }
+
 // The physical operations walk by record number: a selected tag would order their walk by
 // key and scramble the records they rewrite. The tag is selected again when they end.
 class RecordNumberOrder {
@@ -94,7 +97,7 @@ void Database::addField(const std::string& name, char type, int length, int deci
 void Database::create() {
   if (pendingFields == nullptr) throw DatabaseError("No database structure has been created.");
   const TAG4INFO* tags = pendingTags == nullptr ? nullptr : pendingTags->tags();
-  data = d4create(settings, diskName(fileName).c_str(), pendingFields->fields(), tags);
+  data = d4create(settings, newDiskName(fileName).c_str(), pendingFields->fields(), tags);
   // A null handle is a failure even when the engine left its code at 0.
   if (settings->errorCode != 0 || data == nullptr) {
     if (data != nullptr) {

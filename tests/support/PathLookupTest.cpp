@@ -135,6 +135,79 @@ TEST_F(PathLookupTest, UnchangedOrNotifiedDirectoryIsNotReadAgain) {
   EXPECT_EQ(cache.directoryReads(), readsAfterFirst);
 }
 
+// A name about to be created is found from its directory's listing once that is kept: the
+// answers stay resolvePath's, whether the listing is kept yet or not.
+TEST_F(PathLookupTest, NewPathAnswersAsResolvePathBeforeAndAfterItsDirectoryIsKept) {
+  std::filesystem::create_directory(dir / "tov.ctl/Sub");
+  CurrentDirectory inside(dir.path());
+  const char* const paths[] = {"NET.TOV",
+                               "net.tov",
+                               "TOV.CTL/_SYSTEM.DBF",
+                               "tov.ctl/_SYSTEM.DBF",
+                               "tov.ctl/_system.dbf",
+                               "tov.ctl/NEW.DBF",
+                               "tov.ctl/sub/NEW.DBF",
+                               "tov.ctl/Sub/new.dbf",
+                               "NEWSYS/AREAS.DBF",
+                               "NEWSYS/../NET.TOV",
+                               "tov.ctl/../NET.TOV",
+                               "./TOV.CTL/../NET.TOV",
+                               "tov.ctl/",
+                               "tov.ctl/sub/",
+                               "TOV.CTL\\_SYSTEM.DBF",
+                               "tov.ctl//_SYSTEM.DBF",
+                               "net.tov/INSIDE",
+                               ".",
+                               "..",
+                               "tov.ctl/.",
+                               ""};
+  for (int round = 0; round < 2; ++round) {
+    for (const char* path : paths) {
+      EXPECT_EQ(resolveNewPath(path), resolvePath(path)) << path << ", round " << round;
+      const std::string absolute = dir / path;
+      EXPECT_EQ(resolveNewPath(absolute), resolvePath(absolute)) << absolute;
+    }
+  }
+}
+
+// Once a directory is kept, a new name is answered from its listing, which must follow
+// every change made behind the program's back, by this process or another.
+TEST_F(PathLookupTest, NewPathInAKeptDirectorySeesChangesMadeBehindItsBack) {
+  DirectoryCache& cache = DirectoryCache::instance();
+  EXPECT_EQ(resolveNewPath(dir / "tov.ctl/L1.DBF"), dir / "tov.ctl/L1.DBF");
+  EXPECT_EQ(resolveNewPath(dir / "tov.ctl/L1.DBF"), dir / "tov.ctl/L1.DBF");
+  const auto readsWhenKept = cache.directoryReads();
+
+  writeFile(dir / "tov.ctl/l1.dbf", "made behind its back");
+  EXPECT_EQ(resolveNewPath(dir / "tov.ctl/L1.DBF"), dir / "tov.ctl/l1.dbf");
+  writeFile(dir / "tov.ctl/L1.DBF", "the exact name beside it");
+  EXPECT_EQ(resolveNewPath(dir / "tov.ctl/L1.DBF"), dir / "tov.ctl/L1.DBF");
+  EXPECT_EQ(resolveNewPath(dir / "tov.ctl/l1.Dbf"), dir / "tov.ctl/L1.DBF");
+  EXPECT_EQ(resolveNewPath(dir / "tov.ctl/l1.dbf"), dir / "tov.ctl/l1.dbf") << "the exact name";
+  std::filesystem::remove(dir / "tov.ctl/L1.DBF");
+  EXPECT_EQ(resolveNewPath(dir / "tov.ctl/L1.DBF"), dir / "tov.ctl/l1.dbf");
+  std::filesystem::rename(dir / "tov.ctl/l1.dbf", dir / "tov.ctl/l2.dbf");
+  EXPECT_EQ(resolveNewPath(dir / "tov.ctl/L1.DBF"), dir / "tov.ctl/L1.DBF");
+  EXPECT_EQ(resolveNewPath(dir / "tov.ctl/L2.DBF"), dir / "tov.ctl/l2.dbf");
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    writeFile(dir / "tov.ctl/Other.Dbf", "made by another process");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(resolveNewPath(dir / "tov.ctl/OTHER.DBF"), dir / "tov.ctl/Other.Dbf");
+  EXPECT_EQ(cache.directoryReads(), readsWhenKept) << "every answer came from the listing";
+
+  // The directory replaced by another of its name is another listing.
+  std::filesystem::remove_all(dir / "tov.ctl");
+  std::filesystem::create_directory(dir / "tov.ctl");
+  EXPECT_EQ(resolveNewPath(dir / "tov.ctl/L2.DBF"), dir / "tov.ctl/L2.DBF");
+  writeFile(dir / "tov.ctl/l2.DBF", "table");
+  EXPECT_EQ(resolveNewPath(dir / "TOV.CTL/L2.DBF"), dir / "tov.ctl/l2.DBF");
+}
+
 namespace {
 
 struct MatchCase {
