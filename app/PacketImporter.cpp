@@ -46,6 +46,13 @@ constexpr std::size_t maximumTextLength = 255;
 
 const std::string& systemName() { return importSystemName; }
 
+// The per-system tables are filled and closed one at a time, before anything looks for
+// them: each appears under its name only once whole.
+void createFilledTable(Database& table, std::span<const TableField> fields) {
+  for (const TableField& field : fields) table.addField(field.name, field.type, field.length, 0);
+  table.createFilled();
+}
+
 // One field of the record being built, written straight into the record's bytes: the
 // file-list reader stores five fields for every line of a packet, and the way through the
 // field object and its type cost more than the bytes. Fields whose stores convert (a date
@@ -365,7 +372,7 @@ bool PacketImporter::readAreaNames() {
   if (!readEntryHead(AREA_NAMES_ENTRY, head)) return false;
 
   Database table(areaNamesPath(systemName()), Database::defaultSettings());
-  createTable(table, AREA_NAMES_FIELDS);
+  createFilledTable(table, AREA_NAMES_FIELDS);
   DataField fileArea = table.field("FILEAREA");
   DataField descField = table.field("DESC");
   DataField defaultExt = table.field("DEFAULTEXT");
@@ -395,7 +402,7 @@ bool PacketImporter::readDiskNames() {
   if (!readEntryHead(DISK_NAMES_ENTRY, head)) return false;
 
   Database table(diskNamesPath(systemName()), Database::defaultSettings());
-  createTable(table, DISK_NAMES_FIELDS);
+  createFilledTable(table, DISK_NAMES_FIELDS);
   DataField diskName = table.field("DISKNAME");
   DataField driveLetter = table.field("DRIVELETTE");
   DataField online = table.field("ONLINE");
@@ -421,7 +428,7 @@ bool PacketImporter::readAreaDirectories() {
   if (!isSafePathComponent(areaName, NameBlanks::partBeforeFirst)) return false;
 
   Database table(areaDirectoriesPath(systemName(), areaName), Database::defaultSettings());
-  createTable(table, AREA_DIRECTORIES_FIELDS);
+  createFilledTable(table, AREA_DIRECTORIES_FIELDS);
   DataField diskName = table.field("DISKNAME");
   DataField dirPath = table.field("DIRPATH");
   DataField descField = table.field("DESC");
@@ -455,7 +462,7 @@ bool PacketImporter::readFileList() {
     return false;
 
   Database table(fileListPath(systemName(), listName, bucket), Database::defaultSettings());
-  createTable(table, FILE_LIST_FIELDS);
+  createFilledTable(table, FILE_LIST_FIELDS);
   DataField entryTypeField = table.field("ENTRYTYPE");
   DataField dosName = table.field("DOSNAME");
   DataField size = table.field("SIZE");

@@ -263,7 +263,7 @@ int flushTable(DATA4* data) {
 }  // namespace engine4
 
 static DATA4* createTable(CODE4* settings, const char* name, const FIELD4INFO* fields,
-                          const TAG4INFO* tags) {
+                          const TAG4INFO* tags, bool filledBeforeNamed) {
   if (blocked(settings)) return nullptr;
   settings->errorCode = 0;
   settings->systemError = 0;
@@ -306,6 +306,8 @@ static DATA4* createTable(CODE4* settings, const char* name, const FIELD4INFO* f
     reportFile(settings, e4create, path, reason);
     return nullptr;
   }
+  // The memo file and the index have names of their own from the start.
+  if (filledBeforeNamed && !data->memo && !withTags) data->file.publishWhenClosed();
   data->headerRest[29] = languageDriver437;
   if (withTags) data->tableFlags = 0x01;  // the header names its production index
   data->recCount = 0;
@@ -433,7 +435,16 @@ char* d4record(DATA4* data) {
 // Out of memory is a report of the engine's, never an exception through the caller.
 DATA4* d4create(CODE4* settings, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags) {
   try {
-    return createTable(settings, name, fields, tags);
+    return createTable(settings, name, fields, tags, false);
+  } catch (const std::bad_alloc&) {
+    report(settings, e4memory, name != nullptr ? name : "");
+    return nullptr;
+  }
+}
+
+DATA4* d4createFilled(CODE4* settings, const char* name, const FIELD4INFO* fields) {
+  try {
+    return createTable(settings, name, fields, nullptr, true);
   } catch (const std::bad_alloc&) {
     report(settings, e4memory, name != nullptr ? name : "");
     return nullptr;

@@ -40,8 +40,13 @@ class File4 {
   // the two ever finds it empty or half made. Where the file system cannot make such a
   // file, the file is created under its name at once (isPublished answers true then).
   bool createUnnamed(const std::string& path, bool replace);
-  bool publish();
+  bool publish();  // nothing yet for a file that publishWhenClosed holds
   bool isPublished() const { return unnamedPath.empty(); }
+  // For a file made by createUnnamed: it is given its name by close instead, once every byte
+  // of it is written, and flush keeps the bytes until then, so that a small file goes out
+  // in one write. A file with a failed write is not named at all. False (nothing changes)
+  // for a file that already has its name.
+  bool publishWhenClosed();
   bool isOpen() const { return fd >= 0; }
   // Opened for reading only (a read-only file or medium): every write fails at once.
   bool isReadOnly() const { return fd >= 0 && !writable; }
@@ -77,6 +82,7 @@ class File4 {
 
  private:
   bool sendPending();
+  bool writeOut();  // what flush does for a file that is not held for its close
   bool pendingOverlaps(uint64_t offset, size_t length) const;
   bool mapThrough(uint64_t end);
   const char* mapThenFind(uint64_t offset, size_t length);
@@ -93,6 +99,8 @@ class File4 {
   bool mapRefused = false;  // the file cannot be mapped, or was cut short under the map
   std::string unnamedPath;  // the name that publish gives a file made by createUnnamed
   bool replaceOnPublish = false;
+  bool publishAtClose = false;
+  bool writeFailed = false;
 };
 
 // The name with its extension replaced, in the letter case of the old extension.

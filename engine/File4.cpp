@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -73,9 +74,15 @@ bool File4::createUnnamed(const std::string& path, bool replace) {
   return true;
 }
 
+bool File4::publishWhenClosed() {
+  if (unnamedPath.empty()) return false;
+  publishAtClose = true;
+  return true;
+}
+
 bool File4::publish() {
-  if (unnamedPath.empty()) return true;
-  if (!flush()) return false;
+  if (unnamedPath.empty() || publishAtClose) return true;
+  if (!writeOut()) return false;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, unnamedPath.c_str(), AT_SYMLINK_FOLLOW);
   if (linked != 0 && errno == EEXIST && replaceOnPublish) {
@@ -102,6 +109,7 @@ bool File4::sendPending() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error = n < 0 ? errno : ENOSPC;
+      writeFailed = true;
       pending.clear();
       return false;
     }
@@ -111,13 +119,20 @@ bool File4::sendPending() {
   return true;
 }
 
-bool File4::flush() {
+bool File4::writeOut() {
   if (fd < 0) return false;
   return pending.empty() || sendPending();
 }
 
+bool File4::flush() {
+  // No one sees a file without its name, so the order of its writes does not matter until
+  // it is named.
+  if (publishAtClose && !unnamedPath.empty()) return fd >= 0;
+  return writeOut();
+}
+
 bool File4::sync() {
-  if (!flush()) return false;
+  if (!writeOut()) return false;
   if (::fdatasync(fd) != 0) {
     error = errno;
     return false;
@@ -142,10 +157,16 @@ bool File4::write(uint64_t offset, const void* buffer, size_t length) {
     error = readOnlyReason != 0 ? readOnlyReason : EBADF;
     return false;
   }
-  if (!pending.empty() && offset == pendingOffset + pending.size() &&
-      pending.size() + length <= pendingLimit) {
-    pending.insert(pending.end(), static_cast<const char*>(buffer),
-                   static_cast<const char*>(buffer) + length);
+  // A write that starts within the pending bytes or right after them joins them: it
+  // overwrites what it covers (a file held for its close has its header written last, over
+  // the first bytes) and appends the rest.
+  if (!pending.empty() && offset >= pendingOffset && offset <= pendingOffset + pending.size() &&
+      offset + length - pendingOffset <= pendingLimit) {
+    const size_t at = static_cast<size_t>(offset - pendingOffset);
+    const size_t over = std::min(length, pending.size() - at);
+    const char* bytes = static_cast<const char*>(buffer);
+    std::memcpy(pending.data() + at, bytes, over);
+    pending.insert(pending.end(), bytes + over, bytes + length);
     return true;
   }
   if (!pending.empty() && !sendPending()) return false;
@@ -191,7 +212,7 @@ bool File4::read(uint64_t offset, void* buffer, size_t length) {
 }
 
 bool File4::truncate(uint64_t length) {
-  if (fd < 0 || !flush()) return false;
+  if (fd < 0 || !writeOut()) return false;
   // A map reaching past the new end would fault where the file no longer is.
   shrinkMap(length);
   if (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
@@ -220,7 +241,15 @@ bool File4::sameFile(const File4& other) const {
 
 bool File4::close() {
   if (fd < 0) return true;
-  bool ok = flush();
+  bool ok = writeOut();
+  // A failed write was answered when it failed; the file then goes without a name, with
+  // nothing of it left, rather than with part of its bytes.
+  if (publishAtClose) {
+    publishAtClose = false;
+    if (ok && !writeFailed) ok = publish();
+  }
+  writeFailed = false;
+  unnamedPath.clear();
   unmap();
   mapRefused = false;
   if (::close(fd) != 0) {

@@ -107,6 +107,12 @@ int code4close(CODE4* settings);
 
 // Tables.
 DATA4* d4create(CODE4* settings, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags);
+// d4create of a table that is filled and closed before anything looks for it (an import's):
+// it gets its name only when d4close has written all of it, in one write when it is small,
+// and a table whose write failed never gets it; until then no open or search finds it. A
+// table with memo fields or tags, or on a file system that cannot make a file without a
+// name, is created as by d4create.
+DATA4* d4createFilled(CODE4* settings, const char* name, const FIELD4INFO* fields);
 DATA4* d4open(CODE4* settings, const char* name);
 int d4close(DATA4* data);
 int d4top(DATA4* data);

@@ -94,10 +94,17 @@ void Database::addField(const std::string& name, char type, int length, int deci
   pendingFields->add(name.c_str(), type, length, length == 0 ? 0 : decimals);
 }
 
-void Database::create() {
+void Database::create() { createTable(false); }
+
+void Database::createFilled() { createTable(true); }
+
+void Database::createTable(bool filledBeforeNamed) {
   if (pendingFields == nullptr) throw DatabaseError("No database structure has been created.");
   const TAG4INFO* tags = pendingTags == nullptr ? nullptr : pendingTags->tags();
-  data = d4create(settings, newDiskName(fileName).c_str(), pendingFields->fields(), tags);
+  const std::string name = newDiskName(fileName);
+  data = filledBeforeNamed && tags == nullptr
+             ? d4createFilled(settings, name.c_str(), pendingFields->fields())
+             : d4create(settings, name.c_str(), pendingFields->fields(), tags);
   // A null handle is a failure even when the engine left its code at 0.
   if (settings->errorCode != 0 || data == nullptr) {
     if (data != nullptr) {

@@ -55,6 +55,10 @@ class Database {
   // Creates the table from the collected fields and tags (an existing file is replaced)
   // and leaves it open without records; the collected lists are then consumed.
   void create();
+  // create for a table that is filled and closed before anything looks for it: it appears
+  // under its name only once closed, whole (d4createFilled); a failed write at the close
+  // leaves nothing of it.
+  void createFilled();
   // Opens the table when it is closed; in every case goes to its first record.
   void open();
   // Closes an open table; does nothing on a closed one.
@@ -87,4 +91,5 @@ class Database {
 
  private:
   void requireOpen() const;
+  void createTable(bool filledBeforeNamed);
 };
