@@ -191,8 +191,10 @@ int loadRecord(DATA4* data, long recordNumber) {
 }
 
 int writeRecordImage(DATA4* data, long recordNumber, const char* image) {
+  // The system's reason goes with the report: a full disk must say so, also when the
+  // buffer goes out with an append rather than at the close.
   if (!data->file.write(recordOffset(data, recordNumber), image, data->recordWidth))
-    return report(data->code, e4write, data->fileName);
+    return reportFile(data->code, e4write, data->fileName, data->file.lastError());
   if (recordNumber >= data->cacheFirst && recordNumber < data->cacheFirst + data->cacheCount)
     std::memcpy(data->cache.data() +
                     static_cast<size_t>(recordNumber - data->cacheFirst) * data->recordWidth,
@@ -222,7 +224,8 @@ int writeRecord(DATA4* data) {
   // in place, are touched.
   int rc = data->file.isReadOnly() ? report(data->code, e4write, data->fileName) : writeMemos(data);
   if (rc == 0) rc = writeRecordImage(data, data->recNo, data->record.data());
-  if (rc == 0 && !data->file.flush()) rc = report(data->code, e4write, data->fileName);
+  if (rc == 0 && !data->file.flush())
+    rc = reportFile(data->code, e4write, data->fileName, data->file.lastError());
   if (rc < 0) {
     data->record.restore();
     resetMemos(data);

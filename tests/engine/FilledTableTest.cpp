@@ -77,7 +77,8 @@ TEST_F(FilledTable, FailedWriteIsReportedWithItsReasonAndLeavesNothing) {
     bool replacing;
   };
   for (const FailCase& c :
-       {FailCase{"at the close", 200, false}, FailCase{"at the close, replacing", 200, true}}) {
+       {FailCase{"at the close", 200, false}, FailCase{"at the close, replacing", 200, true},
+        FailCase{"while filled, as the write buffer goes out", 30000, false}}) {
     SCOPED_TRACE(c.label);
     reports.clear();
     code.errorCode = 0;
