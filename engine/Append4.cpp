@@ -32,9 +32,9 @@ void prepareMemos(DATA4* data, bool keepMemos) {
 int d4appendStart(DATA4* data, int useMemoEntries) {
   if (data == nullptr) return -1;
   if (blocked(data->code)) return data->code->errorCode;
-  int rc = writeRecord(data);
+  int rc = data->changed ? writeRecord(data) : 0;
   if (rc < 0) return rc;
-  prepareMemos(data, useMemoEntries != 0);
+  if (!data->memoFields.empty()) prepareMemos(data, useMemoEntries != 0);
   data->record[0] = ' ';
   data->appending = true;
   return 0;
@@ -51,8 +51,11 @@ static int appendRecord(DATA4* data) {
     resetMemos(data);
     return report(data->code, e4write, data->fileName);
   }
-  if (!data->appending) prepareMemos(data, true);
-  int rc = writeMemos(data);
+  // The memo and tag steps are skipped where there is nothing for them: an import appends a
+  // million records to tables that have neither, and the calls were a tenth of its time.
+  const bool withMemos = !data->memoFields.empty();
+  if (withMemos && !data->appending) prepareMemos(data, true);
+  int rc = withMemos ? writeMemos(data) : 0;
   if (rc < 0) return rc;
   long number = data->recCount + 1;
   data->recCount = number;
@@ -62,7 +65,7 @@ static int appendRecord(DATA4* data) {
     rollBackCount(data);
     return rc;
   }
-  indexRecordAdded(data, number, data->record.data());
+  if (!data->tags.empty()) indexRecordAdded(data, number, data->record.data());
   data->recNo = number;
   data->atEof = false;
   data->atBof = false;

@@ -2,9 +2,11 @@
 // file and the compound index, shared by the engine's sources and by nobody else.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +24,35 @@ struct FileMap {
   const char* begin = nullptr;
   size_t length = 0;
   volatile sig_atomic_t faulted = 0;
+};
+
+// The bytes a file has still to write: a buffer that grows by doubling and is filled by
+// copies alone (a vector's insert cost more than the copy of a record).
+class PendingBytes {
+ public:
+  bool empty() const { return used == 0; }
+  size_t size() const { return used; }
+  size_t capacity() const { return storage.size(); }
+  char* data() { return storage.data(); }
+  const char* data() const { return storage.data(); }
+  void clear() { used = 0; }
+  void append(const char* bytes, size_t length) {
+    if (used + length > storage.size()) storage.resize(std::max(used + length, 2 * storage.size()));
+    std::memcpy(storage.data() + used, bytes, length);
+    used += length;
+  }
+  void swap(PendingBytes& other) {
+    storage.swap(other.storage);
+    std::swap(used, other.used);
+  }
+  void release() {
+    std::vector<char>().swap(storage);
+    used = 0;
+  }
+
+ private:
+  std::vector<char> storage;
+  size_t used = 0;
 };
 
 // One file with a coalescing write buffer: writes that follow each other on the file are
@@ -53,7 +84,16 @@ class File4 {
   bool read(uint64_t offset, void* buffer, size_t length);  // exactly length bytes
   // Reads what is there up to length; answers the count read (less at end of file), -1 on error.
   long readSome(uint64_t offset, void* buffer, size_t length);
-  bool write(uint64_t offset, const void* buffer, size_t length);
+  // Appends to the pending bytes are most writes of all (a record each): they are taken
+  // here, without a call, while the buffer has room.
+  bool write(uint64_t offset, const void* buffer, size_t length) {
+    if (!pending.empty() && offset == pendingOffset + pending.size() &&
+        pending.size() + length <= pendingLimit && pending.size() + length <= pending.capacity()) {
+      pending.append(static_cast<const char*>(buffer), length);
+      return true;
+    }
+    return writeAny(offset, buffer, length);
+  }
   bool flush();
   bool sync();  // flushed and on the disk
   // The same file again, for reading only: every later write fails at once.
@@ -81,6 +121,9 @@ class File4 {
   bool sameFile(const File4& other) const;
 
  private:
+  // Appends of a million records go out in writes of this size: a few calls per megabyte.
+  static constexpr size_t pendingLimit = 1 << 20;
+  bool writeAny(uint64_t offset, const void* buffer, size_t length);
   bool sendPending();
   bool writeOut();  // what flush does for a file that is not held for its close
   bool pendingOverlaps(uint64_t offset, size_t length) const;
@@ -92,7 +135,7 @@ class File4 {
   int error = 0;
   bool writable = false;
   int readOnlyReason = 0;  // why the file could not be opened for writing
-  std::vector<char> pending;
+  PendingBytes pending;
   uint64_t pendingOffset = 0;
   FileMap map;
   size_t mapUsable = 0;     // the bytes of the map that the file still holds

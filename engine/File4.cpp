@@ -15,13 +15,10 @@
 namespace engine4 {
 
 namespace {
-// Appends of a million records go out in writes of this size: a few calls per megabyte.
-constexpr size_t pendingLimit = 1 << 20;
-
 // The write buffer of the file closed last, kept for the next one to fill: an import makes
 // its tables one after the other, and a buffer handed back to the system at every close had
 // to be faulted in again, page by page, by the next table (a third of a large import's time).
-thread_local std::vector<char> spareBuffer;
+thread_local PendingBytes spareBuffer;
 }  // namespace
 
 File4::~File4() { close(); }
@@ -151,36 +148,40 @@ bool File4::reopenReadOnly(const std::string& path) {
   return true;
 }
 
-bool File4::write(uint64_t offset, const void* buffer, size_t length) {
+bool File4::writeAny(uint64_t offset, const void* buffer, size_t length) {
   if (fd < 0) return false;
   if (!writable) {
     error = readOnlyReason != 0 ? readOnlyReason : EBADF;
     return false;
   }
-  // A write that starts within the pending bytes or right after them joins them: it
-  // overwrites what it covers (a file held for its close has its header written last, over
-  // the first bytes) and appends the rest.
-  if (!pending.empty() && offset >= pendingOffset && offset <= pendingOffset + pending.size() &&
+  const char* bytes = static_cast<const char*>(buffer);
+  if (!pending.empty() && offset == pendingOffset + pending.size() &&
+      pending.size() + length <= pendingLimit) {
+    pending.append(bytes, length);
+    return true;
+  }
+  // A write that starts within the pending bytes joins them too: it overwrites what it
+  // covers (a file held for its close has its header written last, over the first bytes)
+  // and appends the rest.
+  if (!pending.empty() && offset >= pendingOffset && offset < pendingOffset + pending.size() &&
       offset + length - pendingOffset <= pendingLimit) {
     const size_t at = static_cast<size_t>(offset - pendingOffset);
     const size_t over = std::min(length, pending.size() - at);
-    const char* bytes = static_cast<const char*>(buffer);
     std::memcpy(pending.data() + at, bytes, over);
-    pending.insert(pending.end(), bytes + over, bytes + length);
+    pending.append(bytes + over, length - over);
     return true;
   }
   if (!pending.empty() && !sendPending()) return false;
   if (length >= pendingLimit) {
     pendingOffset = offset;
-    pending.assign(static_cast<const char*>(buffer), static_cast<const char*>(buffer) + length);
+    pending.append(bytes, length);
     return sendPending();
   }
   // No megabyte is reserved up front: most tables of an import are a few hundred bytes, and
   // the buffer grows by doubling to its limit for the few that are large.
   if (pending.capacity() == 0) pending.swap(spareBuffer);
   pendingOffset = offset;
-  pending.insert(pending.end(), static_cast<const char*>(buffer),
-                 static_cast<const char*>(buffer) + length);
+  pending.append(bytes, length);
   return true;
 }
 
@@ -262,7 +263,7 @@ bool File4::close() {
   // One write larger than the limit made a buffer of its size, which is not kept.
   if (pending.capacity() > spareBuffer.capacity() && pending.capacity() <= 2 * pendingLimit)
     pending.swap(spareBuffer);
-  std::vector<char>().swap(pending);
+  pending.release();
   return ok;
 }
 
