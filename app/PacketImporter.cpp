@@ -66,17 +66,33 @@ class FieldBytes {
         plain(field.type() != 'D' && field.type() != 'M'),
         raw(field.type() != 'M') {}
 
-  // As PacketImporter::storeBytes: the text ends at its first zero byte.
+  // As PacketImporter::storeBytes: the text ends at its first zero byte. Only the bytes
+  // that can fit are looked at; a narrow field is filled byte by byte, which costs less
+  // than the three library calls.
   void put(const unsigned char* text, std::size_t length) {
     if (!plain) return PacketImporter::storeBytes(field, text, 0, static_cast<int>(length));
-    const void* zero = std::memchr(text, 0, length);
+    const std::size_t seen = length < width ? length : width;
+    if (width <= narrowWidth) {
+      std::size_t at = 0;
+      for (; at < seen && text[at] != 0; ++at) bytes[at] = static_cast<char>(text[at]);
+      for (; at < width; ++at) bytes[at] = ' ';
+      return;
+    }
+    const void* zero = std::memchr(text, 0, seen);
     fill(reinterpret_cast<const char*>(text),
          zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - text)
-                         : length);
+                         : seen);
   }
   // As PacketImporter::storeRaw.
   void putRaw(const char* text, std::size_t length) {
     if (!raw) return PacketImporter::storeRaw(field, text, length);
+    if (width <= narrowWidth) {
+      const std::size_t used = length < width ? length : width;
+      std::size_t at = 0;
+      for (; at < used; ++at) bytes[at] = text[at];
+      for (; at < width; ++at) bytes[at] = ' ';
+      return;
+    }
     fill(text, length);
   }
 
@@ -87,6 +103,8 @@ class FieldBytes {
     std::memcpy(bytes, text, used);
     std::memset(bytes + used, ' ', width - used);
   }
+
+  static constexpr std::size_t narrowWidth = 16;
 
   DataField& field;
   char* bytes;
