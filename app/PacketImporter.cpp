@@ -40,6 +40,7 @@ namespace {
 
 // The index is copied in pieces of this size, through one buffer.
 constexpr std::size_t indexPieceSize = 1024;
+constexpr std::size_t piecesPerWrite = 64;
 
 // The largest variable text: its length is one byte.
 constexpr std::size_t maximumTextLength = 255;
@@ -249,18 +250,28 @@ void PacketImporter::extractIndex() {
   // Each message names the system's reason, so that a full disk says so.
   if (!work.isOpen())
     throw TextError(std::string("TOV.$$$ cannot be written") + systemReason(errno) + ".");
-  std::unique_ptr<unsigned char[]> piece(new unsigned char[indexPieceSize]);
+  // The pieces go out gathered in blocks: a write of its own for every piece was two
+  // thousand calls for the index of a large packet.
+  const std::size_t blockSize = indexPieceSize * piecesPerWrite;
+  std::unique_ptr<unsigned char[]> block(new unsigned char[blockSize]);
+  std::size_t filled = 0;
+  auto writeBlock = [&] {
+    errno = 0;
+    if (work.writeAll(block.get(), filled) < filled)
+      throw TextError(std::string("Error writing to TOV.$$$") + systemReason(errno));
+    filled = 0;
+  };
   std::size_t got = 0;
   do {
     const std::uint64_t position = packetFile.position();
     const std::size_t wanted = position + indexPieceSize <= dataOffset
                                    ? indexPieceSize
                                    : static_cast<std::size_t>(dataOffset - position);
-    got = packetFile.read(piece.get(), wanted);
-    errno = 0;
-    if (work.writeAll(piece.get(), got) < got)
-      throw TextError(std::string("Error writing to TOV.$$$") + systemReason(errno));
+    got = packetFile.read(block.get() + filled, wanted);
+    filled += got;
+    if (filled + indexPieceSize > blockSize) writeBlock();
   } while (got == indexPieceSize);
+  if (filled > 0) writeBlock();
   if (!work.close()) throw TextError(std::string("Error closing index") + systemReason(errno));
 }
 
