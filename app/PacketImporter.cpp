@@ -572,12 +572,8 @@ void PacketImporter::store(DataField& field, const unsigned char* bytes, FieldSp
   storeBytes(field, bytes, span.start, span.length);
 }
 
-void PacketImporter::showProgress(std::int64_t position, std::int64_t length) {
+void PacketImporter::showNewPercent(std::int64_t position, std::int64_t length) {
   if (length <= 0) return;
-  // A division per record was a cost of its own: the positions that show the same
-  // percentage are known once it is shown.
-  if (length == progressLength && position >= samePercentFrom && position < samePercentBelow)
-    return;
   // In 64 bits: a 32-bit product wraps for index parts beyond 21 MB.
   const int percent = static_cast<int>(position * 100 / length);
   progressLength = length;

@@ -75,7 +75,14 @@ class PacketImporter {
   bool readDiskNames();
   bool readAreaDirectories();
   bool readFileList();
-  void showProgress(std::int64_t position, std::int64_t length);
+  // Runs once per record; the percentage is worked out only when the position leaves the
+  // range that shows the one shown.
+  void showProgress(std::int64_t position, std::int64_t length) {
+    if (length == progressLength && position >= samePercentFrom && position < samePercentBelow)
+      return;
+    showNewPercent(position, length);
+  }
+  void showNewPercent(std::int64_t position, std::int64_t length);
   // storeBytes of a fixed field of the format.
   static void store(DataField& field, const unsigned char* bytes, FieldSpan span);
 
