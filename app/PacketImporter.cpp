@@ -84,6 +84,10 @@ class FieldBytes {
          zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - text)
                          : seen);
   }
+  // Where a raw store of exactly `length` bytes may write them in place; null when the
+  // field is of another width or takes its own way (a memo).
+  char* rawBytesOf(std::size_t length) { return raw && width == length ? bytes : nullptr; }
+
   // As PacketImporter::storeRaw.
   void putRaw(const char* text, std::size_t length) {
     if (!raw) return PacketImporter::storeRaw(field, text, length);
@@ -523,17 +527,22 @@ bool PacketImporter::readFileList() {
     dosNameBytes.put(fileBlock + FILE_DOSNAME.start, FILE_DOSNAME.length);
     sizeBytes.put(fileBlock + FILE_SIZE.start, FILE_SIZE.length);
     if (!whole) return;
-    const char date[8] = {'1',
-                          '9',
-                          static_cast<char>(fileBlock[FILE_YEAR.start]),
-                          static_cast<char>(fileBlock[FILE_YEAR.start + 1]),
-                          static_cast<char>(fileBlock[FILE_MONTH.start]),
-                          static_cast<char>(fileBlock[FILE_MONTH.start + 1]),
-                          static_cast<char>(fileBlock[FILE_DAY.start]),
-                          static_cast<char>(fileBlock[FILE_DAY.start + 1])};
     // Stored as it stands: the assignment would take a '/' or '-' in the year's
-    // first character for a MM/DD/YY text and reorder the digits.
-    dateBytes.putRaw(date, sizeof date);
+    // first character for a MM/DD/YY text and reorder the digits. Written in place where
+    // the field allows: built apart and copied, its bytes were read back before they
+    // had been stored, a stall of its own on every line.
+    char copy[8];
+    char* date = dateBytes.rawBytesOf(sizeof copy);
+    if (date == nullptr) date = copy;
+    date[0] = '1';
+    date[1] = '9';
+    date[2] = static_cast<char>(fileBlock[FILE_YEAR.start]);
+    date[3] = static_cast<char>(fileBlock[FILE_YEAR.start + 1]);
+    date[4] = static_cast<char>(fileBlock[FILE_MONTH.start]);
+    date[5] = static_cast<char>(fileBlock[FILE_MONTH.start + 1]);
+    date[6] = static_cast<char>(fileBlock[FILE_DAY.start]);
+    date[7] = static_cast<char>(fileBlock[FILE_DAY.start + 1]);
+    if (date == copy) dateBytes.putRaw(copy, sizeof copy);
   });
   return true;
 }
