@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -19,6 +20,22 @@ namespace {
 // its tables one after the other, and a buffer handed back to the system at every close had
 // to be faulted in again, page by page, by the next table (a third of a large import's time).
 thread_local PendingBytes spareBuffer;
+
+// Refused once, the link by the descriptor alone is not asked for again.
+std::atomic<bool> emptyPathRefused{false};
+
+// Gives the unnamed file its name. The descriptor alone names it where the kernel allows
+// that (to the one who opened it since Linux 6.10): the way through /proc/self/fd costs a
+// walk of that path on every table. Elsewhere the kernel refuses with ENOENT or EPERM.
+int linkInPlace(int fd, const std::string& path) {
+  if (!emptyPathRefused.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return -1;
+    emptyPathRefused.store(true, std::memory_order_relaxed);
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+}
 }  // namespace
 
 File4::~File4() { close(); }
@@ -80,15 +97,14 @@ bool File4::publishWhenClosed() {
 bool File4::publish() {
   if (unnamedPath.empty() || publishAtClose) return true;
   if (!writeOut()) return false;
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, unnamedPath.c_str(), AT_SYMLINK_FOLLOW);
+  int linked = linkInPlace(fd, unnamedPath);
   if (linked != 0 && errno == EEXIST && replaceOnPublish) {
     // Unlinked, not cut short, as createNew replaces a file.
     if (::unlink(unnamedPath.c_str()) != 0 && errno != ENOENT) {
       error = errno;
       return false;
     }
-    linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, unnamedPath.c_str(), AT_SYMLINK_FOLLOW);
+    linked = linkInPlace(fd, unnamedPath);
   }
   if (linked != 0) {
     error = errno;
