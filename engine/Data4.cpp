@@ -387,8 +387,10 @@ static DATA4* openTable(CODE4* settings, const char* name) {
       return nullptr;
     }
   }
-  data->indexName = findExisting(siblingName(data->fileName, "CDX"));
+  // Only a table whose header names its production index has one to look for: for every
+  // other table the look-up missed, and read the table's directory, on every open.
   if ((data->tableFlags & 0x01) != 0 && settings->autoOpen) {
+    data->indexName = findExisting(siblingName(data->fileName, "CDX"));
     int rc = openIndex(data);
     if (rc < 0) {
       deleteTable(data);

@@ -1,9 +1,11 @@
 // The table file itself: the exact header bytes that other tools read, create's safety
 // switch, failed opens, damaged or foreign files refused, and a full disk.
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
 
+#include "base/DirectoryCache.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -293,6 +295,36 @@ TEST_F(EngineTest, FullDiskIsReportedAndTheHeaderMatchesTheRecordsOnDisk) {
   ASSERT_EQ(d4go(again, static_cast<long>(count)), 0);
   EXPECT_EQ(text(again, "NAME"), count > 10 ? "AFTER" : "BEFORE");
   d4close(again);
+}
+
+// The production index is looked for only when the header names one; it is then found
+// in any letter case. Any other table is opened without a look-up that would miss and read
+// its directory.
+TEST_F(EngineTest, OnlyATableWhoseHeaderNamesAnIndexLooksForIt) {
+  DATA4* plain = create("PLAIN.DBF", {{"NAME", 'C', 8, 0}});
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(d4close(plain), 0);
+  const auto readsBefore = DirectoryCache::instance().directoryReads();
+  plain = d4open(&code, path("PLAIN.DBF").c_str());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(DirectoryCache::instance().directoryReads(), readsBefore) << "a look-up was made";
+  d4close(plain);
+
+  DATA4* indexed = create("T.DBF", {{"NAME", 'C', 8, 0}}, {{"NAME", "NAME", nullptr, 0, 0}});
+  ASSERT_NE(indexed, nullptr);
+  append(indexed, {"B"});
+  append(indexed, {"A"});
+  ASSERT_EQ(d4close(indexed), 0);
+  ASSERT_EQ(std::rename(path("T.CDX").c_str(), path("t.cdx").c_str()), 0);
+  indexed = d4open(&code, path("T.DBF").c_str());
+  ASSERT_NE(indexed, nullptr);
+  TAG4* tag = d4tag(indexed, "NAME");
+  ASSERT_NE(tag, nullptr) << "the index in another case was not found";
+  d4tagSelect(indexed, tag);
+  ASSERT_EQ(d4top(indexed), 0);
+  EXPECT_EQ(text(indexed, "NAME"), "A");
+  d4close(indexed);
+  EXPECT_TRUE(reports.empty());
 }
 
 }  // namespace
