@@ -13,9 +13,9 @@
 // sequence. A write cut off anywhere leaves a slot whose checksums hold over the old image.
 // The first format ("TOVCDX1\n", then the image) is still read; it is rewritten in this one.
 #include <algorithm>
-#include <array>
 #include <cstring>
 
+#include "base/Crc32.h"
 #include "engine/Engine4.h"
 
 namespace engine4 {
@@ -29,21 +29,6 @@ constexpr uint64_t slotAt[2] = {16, 48};
 constexpr uint64_t headerSize = 80;
 constexpr uint64_t longestImage = 1ull << 31;
 
-uint32_t crc32(const unsigned char* bytes, size_t length) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < length; ++i) c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
 struct Slot {
   bool valid = false;
   uint32_t sequence = 0;
@@ -54,7 +39,7 @@ struct Slot {
 
 Slot parseSlot(const unsigned char* p, uint64_t fileSize) {
   Slot slot;
-  if (crc32(p, 28) != getLe32(p + 28)) return slot;
+  if (tovCrc32::crc32({p, 28}) != getLe32(p + 28)) return slot;
   slot.sequence = getLe32(p);
   slot.imageCrc = getLe32(p + 4);
   slot.offset = getLe64(p + 8);
@@ -70,7 +55,7 @@ void putSlot(unsigned char* p, const Slot& slot) {
   putLe32(p + 4, slot.imageCrc);
   putLe64(p + 8, slot.offset);
   putLe64(p + 16, slot.length);
-  putLe32(p + 28, crc32(p, 28));
+  putLe32(p + 28, tovCrc32::crc32({p, 28}));
 }
 
 // The slot of the newest image and its number; number -1 when none holds.
@@ -99,7 +84,7 @@ bool looksLikeFoxPro(const unsigned char* header, uint64_t size) {
 bool readImage(File4& file, const Slot& slot, std::vector<unsigned char>& image) {
   image.resize(static_cast<size_t>(slot.length));
   return file.read(slot.offset, image.data(), image.size()) &&
-         crc32(image.data(), image.size()) == slot.imageCrc;
+         tovCrc32::crc32(image) == slot.imageCrc;
 }
 
 }  // namespace
@@ -156,7 +141,7 @@ bool writeIndexFile(const std::string& path, const std::vector<unsigned char>& i
 
   Slot slot;
   slot.sequence = liveNumber >= 0 ? live.sequence + 1 : 1;
-  slot.imageCrc = crc32(image.data(), image.size());
+  slot.imageCrc = tovCrc32::crc32(image);
   slot.offset = at;
   slot.length = image.size();
   if (!file.write(at, image.data(), image.size()) || !file.sync()) return false;

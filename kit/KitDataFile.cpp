@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "base/ByteOrder.h"
-#include "kit/Crc32.h"
+#include "base/Crc32.h"
 #include "kit/UI_STORAGE.h"
 
 namespace kitDataFile {
@@ -36,7 +36,7 @@ std::vector<std::uint8_t> Wrap(std::string_view kind, std::uint16_t version,
   appendLe(image, version, 2);
   appendLe(image, static_cast<std::uint32_t>(payload.size()), 4);
   image.insert(image.end(), payload.begin(), payload.end());
-  appendLe(image, kitCrc32::crc32(image), 4);
+  appendLe(image, tovCrc32::crc32(image), 4);
   return image;
 }
 
@@ -55,7 +55,7 @@ bool Unwrap(const std::vector<std::uint8_t>& image, std::string_view kind, std::
   }
   std::size_t checked = image.size() - kChecksumSize;
   std::span<const std::uint8_t> body(image.data(), checked);
-  if (kitCrc32::crc32(body) != getLe(image.data() + checked, 4)) {
+  if (tovCrc32::crc32(body) != getLe(image.data() + checked, 4)) {
     *problem = "damaged (its checksum does not match)";
     return false;
   }

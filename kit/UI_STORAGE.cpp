@@ -15,8 +15,8 @@
 #include <system_error>
 
 #include "base/ByteOrder.h"
+#include "base/Crc32.h"
 #include "base/PathLookup.h"
-#include "kit/Crc32.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ std::optional<Entries> parseImage(const std::vector<std::uint8_t>& image, std::s
     return std::nullopt;
   }
   std::uint32_t stored = static_cast<std::uint32_t>(getLe(image.data() + sizeof MAGIC + 6, 4));
-  if (kitCrc32::crc32(std::span(image).subspan(HEADER_SIZE)) != stored) {
+  if (tovCrc32::crc32(std::span(image).subspan(HEADER_SIZE)) != stored) {
     *why = "its checksum does not match";
     return std::nullopt;
   }
@@ -277,7 +277,7 @@ std::vector<std::uint8_t> UI_STORAGE::Image() const {
   std::vector<std::uint8_t> out(MAGIC, MAGIC + sizeof MAGIC);
   appendLe(out, STORAGE_VERSION, 2);
   appendLe(out, body.size(), 4);
-  appendLe(out, kitCrc32::crc32(body), 4);
+  appendLe(out, tovCrc32::crc32(body), 4);
   out.insert(out.end(), body.begin(), body.end());
   return out;
 }

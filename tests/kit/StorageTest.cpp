@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "KitFixture.h"
-#include "kit/Crc32.h"
+#include "base/Crc32.h"
 #include "tests/common/EnvironmentVariables.h"
 #include "tests/common/ScratchDirectory.h"
 
@@ -398,7 +398,7 @@ TEST(StorageChecksumTest, HeaderCarriesMagicVersionLengthAndChecksum) {
   EXPECT_EQ(length, image.size() - 16);
   std::uint32_t stored =
       image[12] | image[13] << 8 | image[14] << 16 | static_cast<std::uint32_t>(image[15]) << 24;
-  EXPECT_EQ(stored, kitCrc32::crc32(std::span(image).subspan(16)));
+  EXPECT_EQ(stored, tovCrc32::crc32(std::span(image).subspan(16)));
   UI_STORAGE storage;
   EXPECT_TRUE(storage.Parse(image));
   EXPECT_TRUE(storage.Contains("small"));
@@ -463,7 +463,7 @@ TEST(StorageChecksumTest, RefusalsSayWhy) {
   for (char c : std::string("TOVKIT")) forged.Store(static_cast<std::uint8_t>(c));
   forged.Store(UI_STORAGE::STORAGE_VERSION);
   forged.Store(static_cast<std::uint32_t>(body.bytes().size()));
-  forged.Store(kitCrc32::crc32(body.bytes()));
+  forged.Store(tovCrc32::crc32(body.bytes()));
   for (std::uint8_t byte : body.bytes()) forged.Store(byte);
   std::string why;
   EXPECT_FALSE(UI_STORAGE().Parse(forged.bytes(), &why));

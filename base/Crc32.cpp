@@ -1,9 +1,9 @@
 // CRC-32, reflected, polynomial 0xEDB88320, table-driven one byte at a time.
-#include "kit/Crc32.h"
+#include "base/Crc32.h"
 
 #include <array>
 
-namespace kitCrc32 {
+namespace tovCrc32 {
 namespace {
 
 constexpr std::array<std::uint32_t, 256> makeTable() {
@@ -26,4 +26,4 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t previous)
   return c ^ 0xFFFFFFFFu;
 }
 
-}  // namespace kitCrc32
+}  // namespace tovCrc32
