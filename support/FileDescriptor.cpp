@@ -7,7 +7,10 @@
 #include <cerrno>
 
 FileDescriptor::~FileDescriptor() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ < 0) return;
+  const int saved = errno;
+  ::close(descriptor_);
+  errno = saved;
 }
 
 FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.descriptor_) {
@@ -63,6 +66,13 @@ bool FileDescriptor::seek(std::uint64_t position) {
 bool FileDescriptor::status(struct stat& out) const { return ::fstat(descriptor_, &out) == 0; }
 
 bool FileDescriptor::changeMode(mode_t mode) { return ::fchmod(descriptor_, mode) == 0; }
+
+bool FileDescriptor::sync() {
+  int result;
+  do result = ::fsync(descriptor_);
+  while (result != 0 && errno == EINTR);
+  return result == 0;
+}
 
 bool FileDescriptor::close() {
   const int closing = descriptor_;

@@ -1,6 +1,7 @@
 // One open file descriptor owned by one object: closed when the object goes, moved but
 // never copied, with reads and writes that go on after a signal (EINTR) and after a short
 // count, so that no caller writes those loops again or leaks a descriptor on a throw.
+// Closing on the way out keeps errno, so a failure's reason survives the early return.
 #pragma once
 
 #include <sys/stat.h>
@@ -37,6 +38,8 @@ class FileDescriptor {
   bool seek(std::uint64_t position);
   bool status(struct stat& out) const;
   bool changeMode(mode_t mode);
+  // fsync(2): false with errno set when the bytes could not be made durable.
+  bool sync();
   // Closes now; false with errno set when close(2) failed (a write-back error, a full disk).
   bool close();
 

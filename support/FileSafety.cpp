@@ -9,21 +9,9 @@
 
 namespace {
 
-// close(2) that keeps the errno of the failure that came before it.
-void closeKeepingErrno(int descriptor) {
-  const int saved = errno;
-  ::close(descriptor);
-  errno = saved;
-}
-
 bool syncPath(const std::string& path, int flags) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-  if (descriptor < 0) return false;
-  if (::fsync(descriptor) != 0) {
-    closeKeepingErrno(descriptor);
-    return false;
-  }
-  return ::close(descriptor) == 0;
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags));
+  return file.isOpen() && file.sync() && file.close();
 }
 
 }  // namespace

@@ -139,6 +139,31 @@ TEST(FileDescriptorTest, FailuresAnswerMinusOneAndShortCounts) {
   EXPECT_FALSE(missing.isOpen());
 }
 
+TEST(FileDescriptorTest, SyncAnswersWithErrno) {
+  FileDescriptor closed;
+  EXPECT_FALSE(closed.sync());
+  EXPECT_EQ(errno, EBADF);
+  char pattern[] = "/tmp/tov-fd-sync-XXXXXX";
+  FileDescriptor file(::mkstemp(pattern));
+  ASSERT_TRUE(file.isOpen());
+  EXPECT_EQ(file.writeAll("bytes", 5), 5u);
+  EXPECT_TRUE(file.sync());
+  EXPECT_TRUE(file.close());
+  ::unlink(pattern);
+}
+
+// A caller that returns early on a failure reports errno after its descriptors are gone.
+TEST(FileDescriptorTest, ClosingOnTheWayOutKeepsErrno) {
+  Pipe pipe;
+  ASSERT_TRUE(pipe.readEnd.isOpen());
+  {
+    FileDescriptor failing(std::move(pipe.readEnd));
+    ::close(failing.get());  // so that its own close fails with EBADF
+    errno = ENOSPC;
+  }
+  EXPECT_EQ(errno, ENOSPC);
+}
+
 TEST(FileDescriptorTest, AppendingRefusesASymbolicLink) {
   const ScratchDirectory scratch("tov-fd");
   const std::string& directory = scratch.path();
