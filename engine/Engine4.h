@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -351,6 +352,10 @@ int flushTable(DATA4* data);  // records, end-of-file byte, header, memo, index
 int writeHeader(DATA4* data);
 // After a failed write: the count falls back to the whole records on disk.
 void rollBackCount(DATA4* data);
+// Reads every record from the file in order, in chunks, not through the record buffer, and
+// hands visit its number and image; stops at the first answer of visit that is not 0 and
+// answers it. A chunk that cannot be read is reported (e4read).
+int scanRecordImages(DATA4* data, const std::function<int(long, const char*)>& visit);
 
 // Memo fields.
 void resetMemos(DATA4* data);

@@ -183,22 +183,11 @@ bool tagAdmits(const TAG4* tag, const char* recordImage) {
 }
 
 int buildTag(TAG4* tag) {
-  DATA4* data = tag->data;
   tag->entries.clear();
-  const size_t width = data->recordWidth;
-  const long chunkRecords = static_cast<long>(std::max<size_t>(1, (256u << 10) / width));
-  std::vector<char> chunk(static_cast<size_t>(chunkRecords) * width);
-  for (long first = 1; first <= data->recCount; first += chunkRecords) {
-    long count = std::min(chunkRecords, data->recCount - first + 1);
-    uint64_t offset = data->headerLength + static_cast<uint64_t>(first - 1) * width;
-    if (!data->file.read(offset, chunk.data(), static_cast<size_t>(count) * width))
-      return report(data->code, e4read, data->fileName);
-    for (long r = 0; r < count; ++r) {
-      const char* image = chunk.data() + static_cast<size_t>(r) * width;
-      if (tagAdmits(tag, image)) tag->entries.insert(IndexEntry{tagKey(tag, image), first + r});
-    }
-  }
-  return 0;
+  return scanRecordImages(tag->data, [tag](long recordNumber, const char* image) {
+    if (tagAdmits(tag, image)) tag->entries.insert(IndexEntry{tagKey(tag, image), recordNumber});
+    return 0;
+  });
 }
 
 int rebuildIndex(DATA4* data) {

@@ -15,35 +15,27 @@ using namespace engine4;
 
 namespace {
 
-constexpr size_t chunkBytes = 256u << 10;
-
 // Moves the records that keep() accepts to the front of the file, in their order, and cuts
 // the file after them. The records go out before the header's smaller count.
 int compact(DATA4* data, const std::function<bool(long, const char*)>& keep) {
   int rc = writeRecord(data);
   if (rc < 0) return rc;
   const size_t width = data->recordWidth;
-  const long chunkRecords = static_cast<long>(std::max<size_t>(1, chunkBytes / width));
-  std::vector<char> chunk(static_cast<size_t>(chunkRecords) * width);
   long kept = 0;
-  for (long first = 1; first <= data->recCount; first += chunkRecords) {
-    long count = std::min(chunkRecords, data->recCount - first + 1);
-    uint64_t offset = data->headerLength + static_cast<uint64_t>(first - 1) * width;
-    if (!data->file.read(offset, chunk.data(), static_cast<size_t>(count) * width))
-      return report(data->code, e4read, data->fileName);
-    for (long r = 0; r < count; ++r) {
-      const char* image = chunk.data() + static_cast<size_t>(r) * width;
-      if (!keep(first + r, image)) continue;
-      ++kept;
-      if (kept != first + r &&
-          !data->file.write(data->headerLength + static_cast<uint64_t>(kept - 1) * width, image,
-                            width)) {
-        const int reason = data->file.lastError();
-        invalidateCache(data);
-        return reportFile(data->code, e4write, data->fileName, reason);
-      }
-    }
-  }
+  // A record is only ever written over one that was read before it, so the chunks still to
+  // be read hold records that no write has reached.
+  rc = scanRecordImages(data, [&](long recordNumber, const char* image) {
+    if (!keep(recordNumber, image)) return 0;
+    ++kept;
+    if (kept == recordNumber ||
+        data->file.write(data->headerLength + static_cast<uint64_t>(kept - 1) * width, image,
+                         width))
+      return 0;
+    const int reason = data->file.lastError();
+    invalidateCache(data);
+    return reportFile(data->code, e4write, data->fileName, reason);
+  });
+  if (rc != 0) return rc;
   invalidateCache(data);
   if (!data->file.flush())
     return reportFile(data->code, e4write, data->fileName, data->file.lastError());

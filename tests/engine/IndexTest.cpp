@@ -1,6 +1,7 @@
 // Tags of the compound index: built with the table, kept current on append, change and
 // pack, walked in key order, sought, reopened with the table, rebuilt.
 #include <algorithm>
+#include <cstdio>
 
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/IndexFileBytes.h"
@@ -171,6 +172,27 @@ TEST_F(Tags, ReindexRebuildsAfterRawChanges) {
   d4tagSelect(data, d4tag(data, "BYNAME"));
   ASSERT_EQ(d4reindex(data), 0);
   EXPECT_EQ(walk(data), (Names{"A", "B"}));
+}
+
+// A rebuild reads the records a chunk of the file at a time: the entries of the records in
+// the second and third chunk must carry their own record numbers.
+TEST_F(Tags, ReindexOfATableOfSeveralReadChunksKeepsEveryRecordNumber) {
+  DATA4* data = create("WIDE.DBF", {{"NAME", 'C', 6, 0}, {"PAD", 'C', 250, 0}},
+                       {{"BYNAME", "NAME", nullptr, 0, 0}});
+  ASSERT_NE(data, nullptr);
+  const long records = 3000;  // 257 bytes each: about three chunks of 256 KiB
+  for (long i = 1; i <= records; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%06ld", records + 1 - i);
+    append(data, {name, "X"});
+  }
+  ASSERT_EQ(d4reindex(data), 0);
+  d4tagSelect(data, d4tag(data, "BYNAME"));
+  long expected = records;
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1), --expected)
+    ASSERT_EQ(d4recNo(data), expected);
+  EXPECT_EQ(expected, 0);
+  EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(Tags, UnusableTagsAreRefused) {
