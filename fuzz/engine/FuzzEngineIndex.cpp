@@ -3,10 +3,9 @@
 // order and a key sought, then one record changed so the index is written back. A damaged
 // index must give an error, never a crash or a read outside a buffer.
 //
-// Input layout: the first four bytes (little-endian) give the length of the table part,
-// taken modulo the bytes present; the table's bytes follow, and the rest is the index. The
-// table's header is marked as naming its index (byte 28, bit 0), as a table created with
-// tags is, so that the open reads the index whatever the input says there.
+// Input layout (TableInput.h): the table's bytes, then the index. The table's header is
+// marked as naming its index (byte 28, bit 0), as a table created with tags is, so that the
+// open reads the index whatever the input says there.
 //
 // Seeds: when the first corpus directory given on the command line is empty, the target
 // fills it with tables the engine writes with tags (one key field, two fields joined, a
@@ -22,19 +21,16 @@
 
 #include "engine/d4all.h"
 #include "fuzz/ScratchDirectory.h"
+#include "fuzz/engine/TableInput.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using fuzz::quietSettings;
 using fuzz::readFile;
 using fuzz::writeFile;
 
 fs::path workDirectory;
-
-void quietSettings(CODE4& code) {
-  code.errOpen = false;
-  code.safety = false;
-}
 
 void walkInKeyOrder(DATA4* data, TAG4* tag) {
   d4tagSelect(data, tag);
@@ -87,14 +83,7 @@ void writeSeed(const fs::path& corpus, const std::string& name, const TAG4INFO* 
     }
     d4close(data);
   }
-  std::vector<uint8_t> dbf = readFile(table);
-  std::vector<uint8_t> cdx = readFile(index);
-  const uint32_t length = static_cast<uint32_t>(dbf.size());
-  std::vector<uint8_t> input = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                                static_cast<uint8_t>(length >> 16),
-                                static_cast<uint8_t>(length >> 24)};
-  input.insert(input.end(), dbf.begin(), dbf.end());
-  input.insert(input.end(), cdx.begin(), cdx.end());
+  const std::vector<uint8_t> input = fuzz::joinTableInput(readFile(table), readFile(index));
   writeFile(corpus / name, input.data(), input.size());
 }
 
@@ -111,24 +100,18 @@ void writeSeeds(const fs::path& corpus) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  // The engine's default report waits for a key on the terminal.
-  error4setReportFunction([](int, const std::string&) {});
-  workDirectory = fuzz::makeScratchDirectory("tov-fuzz-index");
-  if (workDirectory.empty()) return 0;
-  fuzz::seedEmptyCorpus(*argc, *argv, writeSeeds);
+  workDirectory = fuzz::startEngineTarget("tov-fuzz-index");
+  if (!workDirectory.empty()) fuzz::seedEmptyCorpus(*argc, *argv, writeSeeds);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  if (size < 4 || workDirectory.empty()) return 0;
-  const uint32_t declared =
-      bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-  const size_t rest = size - 4;
-  const size_t tableLength = rest == 0 ? 0 : declared % (rest + 1);
-  std::vector<uint8_t> table(bytes + 4, bytes + 4 + tableLength);
+  fuzz::TableInput input;
+  if (workDirectory.empty() || !fuzz::splitTableInput(bytes, size, input)) return 0;
+  std::vector<uint8_t> table(input.table, input.table + input.tableLength);
   if (table.size() > 28) table[28] |= 0x01;
   writeFile(workDirectory / "FUZZ.DBF", table.data(), table.size());
-  writeFile(workDirectory / "FUZZ.CDX", bytes + 4 + tableLength, rest - tableLength);
+  writeFile(workDirectory / "FUZZ.CDX", input.companion, input.companionLength);
 
   CODE4 code;
   quietSettings(code);

@@ -2,9 +2,7 @@
 // jumped to and every record walked, and every field read. A damaged file must give an
 // error, never a crash or a read outside a buffer.
 //
-// Input layout: the first four bytes (little-endian) give the length of the table part;
-// the table's bytes follow, and whatever is left is the memo file (none when empty). The
-// length is taken modulo the bytes present, so every input splits somewhere.
+// Input layout (TableInput.h): the table's bytes, then the memo file (none when empty).
 //
 // Seeds: when the first corpus directory given on the command line is empty, the target
 // fills it with tables the engine itself writes (plain, with memos, with deleted records),
@@ -20,19 +18,16 @@
 
 #include "engine/d4all.h"
 #include "fuzz/ScratchDirectory.h"
+#include "fuzz/engine/TableInput.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using fuzz::quietSettings;
 using fuzz::readFile;
 using fuzz::writeFile;
 
 fs::path workDirectory;
-
-void quietSettings(CODE4& code) {
-  code.errOpen = false;
-  code.safety = false;
-}
 
 // Reads every field of every record the way the program does.
 void walk(DATA4* data) {
@@ -106,14 +101,8 @@ void writeSeed(const fs::path& corpus, const std::string& name, const FIELD4INFO
     }
     d4close(data);
   }
-  std::vector<uint8_t> dbf = readFile(table);
-  std::vector<uint8_t> fpt = withMemo ? readFile(memo) : std::vector<uint8_t>();
-  uint32_t length = static_cast<uint32_t>(dbf.size());
-  std::vector<uint8_t> input = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                                static_cast<uint8_t>(length >> 16),
-                                static_cast<uint8_t>(length >> 24)};
-  input.insert(input.end(), dbf.begin(), dbf.end());
-  input.insert(input.end(), fpt.begin(), fpt.end());
+  const std::vector<uint8_t> input =
+      fuzz::joinTableInput(readFile(table), withMemo ? readFile(memo) : std::vector<uint8_t>());
   writeFile(corpus / name, input.data(), input.size());
 }
 
@@ -134,26 +123,20 @@ void writeSeeds(const fs::path& corpus) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  // The engine's default report waits for a key on the terminal.
-  error4setReportFunction([](int, const std::string&) {});
-  workDirectory = fuzz::makeScratchDirectory("tov-fuzz");
-  if (workDirectory.empty()) return 0;
-  fuzz::seedEmptyCorpus(*argc, *argv, writeSeeds);
+  workDirectory = fuzz::startEngineTarget("tov-fuzz");
+  if (!workDirectory.empty()) fuzz::seedEmptyCorpus(*argc, *argv, writeSeeds);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  if (size < 4 || workDirectory.empty()) return 0;
-  uint32_t declared =
-      bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-  size_t rest = size - 4;
-  size_t tableLength = rest == 0 ? 0 : declared % (rest + 1);
+  fuzz::TableInput input;
+  if (workDirectory.empty() || !fuzz::splitTableInput(bytes, size, input)) return 0;
   fs::path table = workDirectory / "FUZZ.DBF";
   fs::path memo = workDirectory / "FUZZ.FPT";
-  writeFile(table, bytes + 4, tableLength);
+  writeFile(table, input.table, input.tableLength);
   std::error_code ignored;
   fs::remove(memo, ignored);
-  if (rest > tableLength) writeFile(memo, bytes + 4 + tableLength, rest - tableLength);
+  if (input.companionLength > 0) writeFile(memo, input.companion, input.companionLength);
 
   CODE4 code;
   quietSettings(code);
