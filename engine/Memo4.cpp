@@ -229,3 +229,7 @@ int writeMemos(DATA4* data) {
 }
 
 }  // namespace engine4
+
+std::string d4memoFileName(const std::string& tableFile) {
+  return engine4::siblingName(tableFile, "FPT");
+}

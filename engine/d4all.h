@@ -135,6 +135,9 @@ void d4changed(DATA4* data, int flag);
 int d4flush(DATA4* data);
 int d4pack(DATA4* data);
 int d4memoCompress(DATA4* data);
+// The memo file that the engine pairs with a table file of that name: the extension of its
+// last component replaced by FPT, in the letter case of the table's extension.
+std::string d4memoFileName(const std::string& tableFile);
 int d4zap(DATA4* data, long first, long count);
 int d4reindex(DATA4* data);
 char* d4record(DATA4* data);  // the current record buffer, deletion flag first

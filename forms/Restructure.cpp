@@ -31,24 +31,10 @@ std::string strippedText(DataField& field) {
 // The field's stored bytes, trailing blanks included, as the engine's name lookup takes them.
 std::string rawText(DataField& field) { return std::string(field.ptr(), field.len()); }
 
-// Where the engine looks for a table's memo file: the name with the extension of its last
-// component (if any) replaced, in the extension's letter case.
-std::string memoFileName(const std::string& tableFile) {
-  std::string::size_type slash = tableFile.find_last_of('/');
-  std::string::size_type dot = tableFile.find_last_of('.');
-  bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  std::string base = hasExtension ? tableFile.substr(0, dot) : tableFile;
-  std::string extension = hasExtension ? tableFile.substr(dot + 1) : std::string();
-  bool lower = false;
-  for (char c : extension)
-    if (c >= 'a' && c <= 'z') lower = true;
-  return base + (lower ? ".fpt" : ".FPT");
-}
-
 // The new structure is built under a name of another stem, so that its memo file cannot
 // collide with the memo file of the table being rebuilt.
 std::string workFileName(const std::string& tableFile) {
-  std::string memo = memoFileName(tableFile);
+  std::string memo = d4memoFileName(tableFile);
   return memo.substr(0, memo.size() - 4) + "$$$.DBF";
 }
 
@@ -195,7 +181,7 @@ void FieldDictionary::restructure(Database& table) {
   table.close();
   const std::string temporary = temporaryFileName(table.fileName);
   const std::string work = workFileName(table.fileName);
-  const std::string workMemo = memoFileName(work);
+  const std::string workMemo = d4memoFileName(work);
   // Left over from an interrupted run: the table's own name still holds a whole table.
   removeIfPresent(temporary);
   removeIfPresent(work);
@@ -250,9 +236,9 @@ void FieldDictionary::restructure(Database& table) {
   // while the new memo file still waits whole under its work name.
   if (pathExists(workMemo)) {
     std::error_code failed;
-    std::filesystem::rename(resolvePath(workMemo), resolvePath(memoFileName(table.fileName)),
+    std::filesystem::rename(resolvePath(workMemo), resolvePath(d4memoFileName(table.fileName)),
                             failed);
-    if (failed) throw DatabaseError(memoFileName(table.fileName) + " cannot be created.");
+    if (failed) throw DatabaseError(d4memoFileName(table.fileName) + " cannot be created.");
   }
   osDelete(temporary.c_str());
   table.open();

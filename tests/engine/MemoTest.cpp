@@ -1,5 +1,7 @@
 // Memo fields and the FoxPro memo file: texts kept across close and open, the file's header
 // and blocks, growth, blank memos, copies on append, the memo field class, compression.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +34,29 @@ class Memos : public EngineTest {
   }
   std::string reference(DATA4* data) { return std::string(f4ptr(d4field(data, "NOTES")), 10); }
 };
+
+// The name that others (a restructure) take the memo file by is the one the engine makes.
+TEST_F(Memos, MemoFileNameIsTheFileTheEngineMakes) {
+  struct Case {
+    const char* table;
+    const char* memo;
+  };
+  const Case cases[] = {
+      {"UP.DBF", "UP.FPT"},
+      {"low.dbf", "low.fpt"},
+      {"Mixed.Dbf", "Mixed.fpt"},            // one lower-case letter makes it lower case
+      {"dotted.d/X.DBF", "dotted.d/X.FPT"},  // a dot in a directory is no extension
+  };
+  ASSERT_EQ(::mkdir(path("dotted.d").c_str(), 0755), 0);
+  for (const Case& c : cases) {
+    EXPECT_EQ(d4memoFileName(path(c.table)), path(c.memo)) << c.table;
+    DATA4* data = create(c.table, {{"NOTES", 'M', 10, 0}});
+    ASSERT_NE(data, nullptr) << c.table;
+    ASSERT_EQ(d4close(data), 0);
+    EXPECT_TRUE(exists(c.memo)) << c.table;
+  }
+  EXPECT_TRUE(reports.empty());
+}
 
 TEST_F(Memos, TextsSurviveCloseAndOpenInFoxProBlocks) {
   DATA4* data = table();
