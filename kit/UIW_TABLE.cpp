@@ -110,11 +110,7 @@ int UIW_TABLE::VisibleRows() const {
 }
 
 void UIW_TABLE::Layout(const UI_REGION& region) {
-  trueRegion = region;
-  laidOut = true;
-  clientRegion = region;
-  if (HasFrame() && region.Width() >= 2 && region.Height() >= 2)
-    clientRegion = UI_REGION{region.left + 1, region.top + 1, region.right - 1, region.bottom - 1};
+  TakeRegion(region);
   UI_REGION free = clientRegion;
   UIW_SCROLL_BAR* vertical = Bar(SBF_VERTICAL);
   UIW_SCROLL_BAR* horizontal = Bar(SBF_HORIZONTAL);

@@ -90,11 +90,7 @@ void UIW_VT_LIST::MoveTo(int index) {
 }
 
 void UIW_VT_LIST::Layout(const UI_REGION& region) {
-  trueRegion = region;
-  laidOut = true;
-  clientRegion = region;
-  if (HasFrame() && region.Width() >= 2 && region.Height() >= 2)
-    clientRegion = UI_REGION{region.left + 1, region.top + 1, region.right - 1, region.bottom - 1};
+  TakeRegion(region);
   int visible = std::max(1, clientRegion.Height());
   int count = static_cast<int>(children.size());
   int index = CurrentIndex();

@@ -157,12 +157,16 @@ void UIW_WINDOW::Destroy() {
 
 bool UIW_WINDOW::HasFrame() const { return (woFlags & WOF_BORDER) != 0; }
 
-void UIW_WINDOW::Layout(const UI_REGION& region) {
+void UIW_WINDOW::TakeRegion(const UI_REGION& region) {
   trueRegion = region;
   laidOut = true;
   clientRegion = region;
   if (HasFrame() && region.Width() >= 2 && region.Height() >= 2)
     clientRegion = UI_REGION{region.left + 1, region.top + 1, region.right - 1, region.bottom - 1};
+}
+
+void UIW_WINDOW::Layout(const UI_REGION& region) {
+  TakeRegion(region);
   LayoutChildren();
 }
 

@@ -83,6 +83,9 @@ class UIW_WINDOW : public UI_WINDOW_OBJECT {
   bool HasFrame() const;
 
  protected:
+  // Where every window's Layout starts: it stands in the region, and its children go inside
+  // the frame (one cell on each side) when it has one and the region has room for it.
+  void TakeRegion(const UI_REGION& region);
   void LayoutChildren();
   void DrawChildren(UI_PAINTER& painter);
   UI_WINDOW_OBJECT* FindStringID(const char* name);
