@@ -234,8 +234,7 @@ bool UIW_DATE::Revert() {
 EVENT_TYPE UIW_DATE::Event(const UI_EVENT& event) {
   if (event.type == E_KEY && !(woFlags & WOF_VIEW_ONLY)) {
     int key = event.input.key;
-    bool plain = !(event.input.modifiers & (MOD_ALT | MOD_CTRL));
-    bool printable = plain && key >= 32 && key < 256 && key != 127;
+    bool printable = TypesCharacter(event.input);
     // Digits and the separators of the field's form reach the text; nothing else does.
     std::string pattern = ZIL_DATE_TIME::Pattern(dtFlags);
     bool separator =

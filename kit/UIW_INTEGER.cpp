@@ -132,8 +132,7 @@ bool UIW_INTEGER::TakesSign() const {
 EVENT_TYPE UIW_INTEGER::Event(const UI_EVENT& event) {
   if (event.type == E_KEY && !(woFlags & WOF_VIEW_ONLY)) {
     int key = event.input.key;
-    bool plain = !(event.input.modifiers & (MOD_ALT | MOD_CTRL));
-    bool printable = plain && key >= 32 && key < 256 && key != 127;
+    bool printable = TypesCharacter(event.input);
     bool sign = key == '-' || key == '+';
     // Only digits and a leading sign reach the text; the value changes when the field is left.
     if (printable && !std::isdigit(key) && !(sign && TakesSign())) return event.type;

@@ -130,8 +130,7 @@ EVENT_TYPE UIW_STRING::Event(const UI_EVENT& event) {
   // Enter goes on to the window once the field has taken what was typed.
   if (key == KEY_ENTER) return Validate() ? S_UNKNOWN : event.type;
   int length = static_cast<int>(text.size());
-  bool plain = !(input.modifiers & (MOD_ALT | MOD_CTRL));
-  if (plain && key >= 32 && key <= 255 && key != 127) {
+  if (TypesCharacter(input)) {
     if ((woFlags & WOF_AUTO_CLEAR) && !cleared) {
       text.clear();
       cursor = 0;

@@ -88,7 +88,7 @@ EVENT_TYPE UIW_TEXT::Event(const UI_EVENT& event) {
   const InputEvent& input = event.input;
   if (input.modifiers & (MOD_ALT | MOD_CTRL)) return S_UNKNOWN;
   bool room = maxLength < 0 || static_cast<int>(text.size()) < maxLength;
-  if (input.key >= 32 && input.key <= 255 && input.key != 127) {
+  if (TypesCharacter(input)) {
     if (room) text += static_cast<char>(input.key);
   } else if (input.key == KEY_ENTER) {
     if (maxLength < 0 || static_cast<int>(text.size()) + 2 <= maxLength) text += "\r\n";

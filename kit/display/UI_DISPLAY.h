@@ -141,6 +141,13 @@ struct InputEvent {
   std::int64_t time = 0;
 };
 
+// A key that types its character into a field: a printable byte without Alt or Ctrl (Shift
+// is part of the character). 127 is not one: terminals send it for Backspace.
+inline bool TypesCharacter(const InputEvent& input) {
+  return !(input.modifiers & (MOD_ALT | MOD_CTRL)) && input.key >= 32 && input.key <= 255 &&
+         input.key != 127;
+}
+
 // One entry of the display's table of logical fonts: the bitmap font it draws with and the
 // font's cell size in pixels. Only the graphics display draws with it; the text display keeps
 // the table so that the program can set it in either mode.
