@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,24 +196,19 @@ void UIW_DATE::DataSet(ZIL_DATE_TIME* newDate) {
 }
 
 bool UIW_DATE::InRange(const ZIL_DATE_TIME& candidate) const {
-  std::vector<FieldRangePart> parts = SplitFieldRange(range);
-  if (parts.empty()) return true;
-  std::string pattern = ZIL_DATE_TIME::RangePattern(dtFlags);
-  for (const FieldRangePart& part : parts) {
-    // A bound that is no date in the range's form sets no limit.
-    ZIL_DATE_TIME low, high;
-    if (low.Parse(part.low, pattern) && dayKey(candidate) < dayKey(low)) continue;
-    if (high.Parse(part.high, pattern) && dayKey(candidate) > dayKey(high)) continue;
-    return true;
-  }
-  return false;
+  // Bounds are written in the English form of the field's dates, whatever language it shows.
+  const std::string pattern = ZIL_DATE_TIME::RangePattern(dtFlags);
+  return FieldRangeAdmits(range, dayKey(candidate),
+                          [&pattern](const std::string& text) -> std::optional<long long> {
+                            ZIL_DATE_TIME bound;
+                            if (!bound.Parse(text, pattern)) return std::nullopt;
+                            return dayKey(bound);
+                          });
 }
 
 bool UIW_DATE::Validate() {
   if (text == date.Text(dtFlags)) return true;
-  std::string typed = text;
-  typed.erase(0, typed.find_first_not_of(' '));
-  typed.erase(typed.find_last_not_of(' ') + 1);
+  const std::string typed = WithoutBlanksAround(text);
   ZIL_DATE_TIME candidate;
   // An emptied field holds no date, as a blank date field of a table does.
   if (!typed.empty() && !candidate.Parse(typed, ZIL_DATE_TIME::Pattern(dtFlags)))

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,23 +76,16 @@ bool parseWhole(const std::string& text, long long* number) {
   return *number >= std::numeric_limits<int>::min() && *number <= std::numeric_limits<int>::max();
 }
 
-// A bound of the range text; a bound that is no number sets no limit.
-bool bound(const std::string& text, long long* number) {
-  return !text.empty() && parseWhole(text, number);
+std::optional<long long> wholeBound(const std::string& text) {
+  long long number = 0;
+  if (text.empty() || !parseWhole(text, &number)) return std::nullopt;
+  return number;
 }
 
 }  // namespace
 
 bool UIW_INTEGER::InRange(long long candidate) const {
-  std::vector<FieldRangePart> parts = SplitFieldRange(range);
-  if (parts.empty()) return true;
-  for (const FieldRangePart& part : parts) {
-    long long low = 0, high = 0;
-    if (bound(part.low, &low) && candidate < low) continue;
-    if (bound(part.high, &high) && candidate > high) continue;
-    return true;
-  }
-  return false;
+  return FieldRangeAdmits(range, candidate, wholeBound);
 }
 
 std::string UIW_INTEGER::RangeText() const {
@@ -102,9 +96,7 @@ std::string UIW_INTEGER::RangeText() const {
 
 bool UIW_INTEGER::Validate() {
   if (text == std::to_string(value)) return true;
-  std::string typed = text;
-  typed.erase(0, typed.find_first_not_of(' '));
-  typed.erase(typed.find_last_not_of(' ') + 1);
+  const std::string typed = WithoutBlanksAround(text);
   long long number = 0;
   if (!parseWhole(typed, &number))
     return Refuse(KitLanguage::Current().Fill(KitLanguage::NOT_A_NUMBER, text, RangeText()));
