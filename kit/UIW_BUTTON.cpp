@@ -115,10 +115,8 @@ EVENT_TYPE UIW_BUTTON::Event(const UI_EVENT& event) {
 
 void* UIW_BUTTON::Information(INFO_REQUEST request, void* data, ZIL_OBJECTID objectID) {
   switch (request) {
-    case INFO_GET_TEXT:
-      if (data) *static_cast<std::string*>(data) = label_;
-      return const_cast<char*>(label_.c_str());
-    case INFO_SET_TEXT: DataSet(data ? static_cast<const char*>(data) : ""); return nullptr;
+    case INFO_GET_TEXT: return AnswerTextRequest(label_, data);
+    case INFO_SET_TEXT: DataSet(RequestedText(data)); return nullptr;
     case INFO_GET_VALUE:
       if (data) *static_cast<EVENT_TYPE*>(data) = value;
       return &value;

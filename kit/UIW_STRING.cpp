@@ -178,10 +178,8 @@ EVENT_TYPE UIW_STRING::Event(const UI_EVENT& event) {
 
 void* UIW_STRING::Information(INFO_REQUEST request, void* data, ZIL_OBJECTID objectID) {
   switch (request) {
-    case INFO_GET_TEXT:
-      if (data) *static_cast<std::string*>(data) = text;
-      return const_cast<char*>(text.c_str());
-    case INFO_SET_TEXT: DataSet(data ? static_cast<const char*>(data) : ""); return nullptr;
+    case INFO_GET_TEXT: return AnswerTextRequest(text, data);
+    case INFO_SET_TEXT: DataSet(RequestedText(data)); return nullptr;
     case INFO_INITIALIZE_CLASS: searchID = ID_STRING; return nullptr;
     default: return UI_WINDOW_OBJECT::Information(request, data, objectID);
   }

@@ -320,10 +320,8 @@ UI_WINDOW_OBJECT* UIW_WINDOW::FindStringID(const char* name) {
 void* UIW_WINDOW::Information(INFO_REQUEST request, void* data, ZIL_OBJECTID objectID) {
   switch (request) {
     case INFO_FIND_STRING_ID: return data ? FindStringID(static_cast<const char*>(data)) : nullptr;
-    case INFO_GET_TEXT:
-      if (data) *static_cast<std::string*>(data) = title;
-      return const_cast<char*>(title.c_str());
-    case INFO_SET_TEXT: Title(data ? static_cast<const char*>(data) : ""); return nullptr;
+    case INFO_GET_TEXT: return AnswerTextRequest(title, data);
+    case INFO_SET_TEXT: Title(RequestedText(data)); return nullptr;
     case INFO_INITIALIZE_CLASS: searchID = ID_WINDOW; return nullptr;
     default: return UI_WINDOW_OBJECT::Information(request, data, objectID);
   }

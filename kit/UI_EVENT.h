@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kit/display/UI_DISPLAY.h"
 
@@ -81,6 +82,14 @@ constexpr INFO_REQUEST INFO_SET_TEXT = 12;   // data: const char* text (NULL: em
 constexpr INFO_REQUEST INFO_GET_VALUE = 13;  // data: EVENT_TYPE* receives a button's value
 constexpr INFO_REQUEST INFO_SET_VALUE = 14;  // data: const EVENT_TYPE*
 constexpr INFO_REQUEST INFO_INITIALIZE_CLASS = 200;
+
+// Every object that shows a text answers INFO_GET_TEXT with it through this, and takes the
+// text of INFO_SET_TEXT through RequestedText, so that the request's form is kept in one place.
+inline void* AnswerTextRequest(const std::string& text, void* data) {
+  if (data) *static_cast<std::string*>(data) = text;
+  return const_cast<char*>(text.c_str());
+}
+inline const char* RequestedText(void* data) { return data ? static_cast<const char*>(data) : ""; }
 
 // Status word bits (INFO_GET_STATUS and friends).
 constexpr UIF_FLAGS WOS_SELECTED = 0x0001;  // a button held down / a pressed toggle
