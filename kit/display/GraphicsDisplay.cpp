@@ -206,12 +206,8 @@ void GraphicsDisplay::sizeChanged(int pixelWidth, int pixelHeight) {
   grid.resize(columns, rows);
   canvas_->resize(columns, rows);
   input_->setGridSize(columns, rows);
-  InputEvent event;
-  event.type = InputEvent::RESIZE;
-  event.width = columns;
-  event.height = rows;
   // Behind what the user did before the resize, as the text display queues it.
-  input_->push(event);
+  input_->push(InputEvent::Resize(columns, rows));
 }
 
 void GraphicsDisplay::handle(const SDL_Event& event) {

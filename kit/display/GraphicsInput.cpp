@@ -49,18 +49,10 @@ bool GraphicsInput::next(InputEvent& event) {
   return true;
 }
 
-void GraphicsInput::pushInterrupt() {
-  InputEvent event;
-  event.type = InputEvent::INTERRUPT;
-  events_.push_front(event);
-}
+void GraphicsInput::pushInterrupt() { events_.push_front(InputEvent::Interrupt()); }
 
 void GraphicsInput::pushKey(int key, unsigned modifiers) {
-  InputEvent event;
-  event.type = InputEvent::KEY;
-  event.key = key;
-  event.modifiers = modifiers;
-  events_.push_back(event);
+  events_.push_back(InputEvent::Key(key, modifiers));
 }
 
 void GraphicsInput::take(const SDL_Event& event) {

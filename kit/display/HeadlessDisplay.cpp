@@ -24,8 +24,7 @@ bool HeadlessDisplay::poll(InputEvent& event, int) {
   }
   if (input.empty()) {
     if (!endWhenIdle) return false;
-    event = InputEvent{};
-    event.type = InputEvent::INTERRUPT;
+    event = InputEvent::Interrupt();
     return true;
   }
   event = input.front();
@@ -56,11 +55,7 @@ void HeadlessDisplay::showConsoleReport(const std::string& text) {
 }
 
 void HeadlessDisplay::pushKey(int key, unsigned modifiers) {
-  InputEvent event;
-  event.type = InputEvent::KEY;
-  event.key = key;
-  event.modifiers = modifiers;
-  input.push_back(event);
+  input.push_back(InputEvent::Key(key, modifiers));
 }
 
 void HeadlessDisplay::pushText(const std::string& text) {
@@ -78,18 +73,10 @@ void HeadlessDisplay::pushMouse(int x, int y, int button, InputEvent::MouseActio
 }
 
 void HeadlessDisplay::pushResize(int width, int height) {
-  InputEvent event;
-  event.type = InputEvent::RESIZE;
-  event.width = width;
-  event.height = height;
-  input.push_back(event);
+  input.push_back(InputEvent::Resize(width, height));
 }
 
-void HeadlessDisplay::pushInterrupt() {
-  InputEvent event;
-  event.type = InputEvent::INTERRUPT;
-  input.push_back(event);
-}
+void HeadlessDisplay::pushInterrupt() { input.push_back(InputEvent::Interrupt()); }
 
 std::vector<std::string> HeadlessDisplay::screenLines() const {
   std::vector<std::string> lines;

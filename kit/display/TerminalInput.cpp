@@ -293,11 +293,7 @@ void TerminalInput::pushMouse(int code, int x, int y, bool release) {
 }
 
 void TerminalInput::pushKey(int key, unsigned modifiers) {
-  InputEvent event;
-  event.type = InputEvent::KEY;
-  event.key = key;
-  event.modifiers = modifiers;
-  events_.push_back(event);
+  events_.push_back(InputEvent::Key(key, modifiers));
 }
 
 void TerminalInput::pushCodePoint(char32_t codePoint, unsigned modifiers) {
@@ -307,8 +303,4 @@ void TerminalInput::pushCodePoint(char32_t codePoint, unsigned modifiers) {
   pushKey(byte, modifiers);
 }
 
-void TerminalInput::pushInterrupt() {
-  InputEvent event;
-  event.type = InputEvent::INTERRUPT;
-  events_.push_back(event);
-}
+void TerminalInput::pushInterrupt() { events_.push_back(InputEvent::Interrupt()); }

@@ -182,19 +182,13 @@ void TextDisplay::sizeChanged() {
   grid.resize(terminal_.width(), terminal_.height());
   sent_.resize(grid.width(), grid.height());
   redrawAll_ = true;
-  InputEvent event;
-  event.type = InputEvent::RESIZE;
-  event.width = grid.width();
-  event.height = grid.height();
-  platformEvents_.push_back(event);
+  platformEvents_.push_back(InputEvent::Resize(grid.width(), grid.height()));
 }
 
 void TextDisplay::takeSignals() {
   Terminal::Signals signals = terminal_.takeSignals();
   if (signals.interrupt) {
-    InputEvent event;
-    event.type = InputEvent::INTERRUPT;
-    platformEvents_.push_front(event);
+    platformEvents_.push_front(InputEvent::Interrupt());
   }
   if (signals.resize) {
     if (terminal_.updateSize()) {
@@ -217,9 +211,7 @@ void TextDisplay::readInput() {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   // The terminal has gone (end of input or a hang-up): nobody can answer the program any more.
   inputClosed_ = true;
-  InputEvent event;
-  event.type = InputEvent::INTERRUPT;
-  platformEvents_.push_back(event);
+  platformEvents_.push_back(InputEvent::Interrupt());
 }
 
 bool TextDisplay::poll(InputEvent& event, int timeoutMs) {

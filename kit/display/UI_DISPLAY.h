@@ -139,6 +139,27 @@ struct InputEvent {
   // When the input came, in milliseconds of the kit's clock; 0 until the event manager (or a
   // display that knows better) stamps it.
   std::int64_t time = 0;
+
+  // The events every display makes alike, each with the fields its type carries.
+  static InputEvent Key(int key, unsigned modifiers) {
+    InputEvent event;
+    event.type = KEY;
+    event.key = key;
+    event.modifiers = modifiers;
+    return event;
+  }
+  static InputEvent Resize(int width, int height) {
+    InputEvent event;
+    event.type = RESIZE;
+    event.width = width;
+    event.height = height;
+    return event;
+  }
+  static InputEvent Interrupt() {
+    InputEvent event;
+    event.type = INTERRUPT;
+    return event;
+  }
 };
 
 // A key that types its character into a field: a printable byte without Alt or Ctrl (Shift
