@@ -22,10 +22,7 @@ DataButton::DataButton(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* ob
                        const UI_ITEM* objectTable, const UI_ITEM* userTable)
     : DataControl(0, 0, 0, nullptr, 0x21, WOF_JUSTIFY_CENTER, nullptr, 0, nullptr) {
   DataButton::Load(name, file, object, objectTable, userTable);
-  // Each level of the kit chain sets its own identifiers again, then the class's own.
-  UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  UIW_BUTTON::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  searchID = ID_DATA_BUTTON;
+  InitializeClassChain<UI_WINDOW_OBJECT, UIW_BUTTON>();
   UIW_BUTTON::DataSet(text.c_str());
 }
 

@@ -1,7 +1,7 @@
-// The persistent-object form that the forms' classes share with the kit: New, NewFunction and
-// the registration under the class identifier (FormClass), and for the data-aware controls the
-// field number stored after the kit base's data (DataControl). Each class keeps its own kit
-// base, its constructors and its row request.
+// The persistent-object form that the forms' classes share with the kit: New, NewFunction,
+// the registration under the class identifier and the identifiers set again after a load
+// (FormClass), and for the data-aware controls the field number stored after the kit base's
+// data (DataControl). Each class keeps its own kit base, its constructors and its row request.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,15 @@ class FormClass : public KitBase {
   static UI_WINDOW_OBJECT* New(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object,
                                const UI_ITEM* objectTable, const UI_ITEM* userTable) {
     return new (std::nothrow) Self(name, file, object, objectTable, userTable);
+  }
+
+ protected:
+  // The end of a construction from storage: each level of the kit chain, from the base up,
+  // sets its own identifiers again, then the class sets its own.
+  template <class... KitLevels>
+  void InitializeClassChain() {
+    (this->KitLevels::Information(INFO_INITIALIZE_CLASS, nullptr, 0), ...);
+    this->searchID = classID;
   }
 
  private:

@@ -22,11 +22,7 @@ DataDate::DataDate(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object
                    const UI_ITEM* objectTable, const UI_ITEM* userTable)
     : DataControl(0, 0, 0, nullptr, nullptr, 0, WOF_BORDER | WOF_AUTO_CLEAR, nullptr) {
   DataDate::Load(name, file, object, objectTable, userTable);
-  // Each level of the kit chain sets its own identifiers again, then the class's own.
-  UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  UIW_STRING::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  UIW_DATE::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  searchID = ID_DATA_DATE;
+  InitializeClassChain<UI_WINDOW_OBJECT, UIW_STRING, UIW_DATE>();
 }
 
 EVENT_TYPE DataDate::Event(const UI_EVENT& event) {

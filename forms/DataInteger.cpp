@@ -46,11 +46,7 @@ DataInteger::DataInteger(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* 
                          const UI_ITEM* objectTable, const UI_ITEM* userTable)
     : DataControl(0, 0, 0, nullptr, nullptr, 0, WOF_BORDER | WOF_AUTO_CLEAR, nullptr) {
   DataInteger::Load(name, file, object, objectTable, userTable);
-  // Each level of the kit chain sets its own identifiers again, then the class's own.
-  UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  UIW_STRING::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  UIW_INTEGER::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  searchID = ID_DATA_INTEGER;
+  InitializeClassChain<UI_WINDOW_OBJECT, UIW_STRING, UIW_INTEGER>();
 }
 
 EVENT_TYPE DataInteger::Event(const UI_EVENT& event) {

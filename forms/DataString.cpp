@@ -23,10 +23,7 @@ DataString::DataString(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* ob
                        const UI_ITEM* objectTable, const UI_ITEM* userTable)
     : DataControl(0, 0, 0, nullptr, -1, 0, WOF_BORDER | WOF_AUTO_CLEAR, nullptr) {
   DataString::Load(name, file, object, objectTable, userTable);
-  // Each level of the kit chain sets its own identifiers again, then the class's own.
-  UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  UIW_STRING::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  searchID = ID_DATA_STRING;
+  InitializeClassChain<UI_WINDOW_OBJECT, UIW_STRING>();
   UIW_STRING::DataSet(text, -1);
 }
 

@@ -21,10 +21,7 @@ DataTableRecord::DataTableRecord(const char* name, UI_STORAGE* file, UI_STORAGE_
                                  const UI_ITEM* objectTable, const UI_ITEM* userTable)
     : FormClass(0, 0, nullptr, 0) {
   DataTableRecord::Load(name, file, object, objectTable, userTable);
-  UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  UIW_WINDOW::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  UIW_TABLE_RECORD::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  searchID = ID_DATA_TABLE_RECORD;
+  InitializeClassChain<UI_WINDOW_OBJECT, UIW_WINDOW, UIW_TABLE_RECORD>();
 }
 
 EVENT_TYPE DataTableRecord::Event(const UI_EVENT& event) {

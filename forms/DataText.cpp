@@ -23,11 +23,7 @@ DataText::DataText(const char* name, UI_STORAGE* file, UI_STORAGE_OBJECT* object
                    const UI_ITEM* objectTable, const UI_ITEM* userTable)
     : DataControl(0, 0, 0, 0, nullptr, -1, 1, WOF_BORDER | WOF_AUTO_CLEAR, nullptr) {
   DataText::Load(name, file, object, objectTable, userTable);
-  // Each level of the kit chain sets its own identifiers again, then the class's own.
-  UI_WINDOW_OBJECT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  UIW_WINDOW::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  UIW_TEXT::Information(INFO_INITIALIZE_CLASS, nullptr, 0);
-  searchID = ID_DATA_TEXT;
+  InitializeClassChain<UI_WINDOW_OBJECT, UIW_WINDOW, UIW_TEXT>();
   UIW_TEXT::DataSet(text.c_str(), -1);
 }
 
