@@ -157,12 +157,15 @@ void FieldDictionary::writeDescriptor(const FieldDescriptor& d) {
   d4append(table.data);
 }
 
+bool FieldDictionary::goToVisibleField(std::uint16_t fieldNo) {
+  if (fieldNo == 0 || fieldNo > d4recCount(openData())) return false;
+  d4go(dictionary->data, fieldNo);
+  return isTrueLetter(firstByte(dictionary->field("VISIBLE")));
+}
+
 UI_WINDOW_OBJECT* FieldDictionary::createControl(std::uint16_t fieldNo) {
-  Database& table = *dictionary;
-  if (fieldNo == 0 || fieldNo > d4recCount(openData())) return nullptr;
-  d4go(table.data, fieldNo);
-  if (!isTrueLetter(firstByte(table.field("VISIBLE")))) return nullptr;
-  const std::string className = strippedText(table.field("CLASS_NAME"));
+  if (!goToVisibleField(fieldNo)) return nullptr;
+  const std::string className = strippedText(dictionary->field("CLASS_NAME"));
   // The allocation comes before the descriptor is read: a failed nothrow new evaluates no
   // constructor argument, so nothing is read and nothing leaks.
   if (className == "BUTTON") return new (std::nothrow) DataButton(readDescriptor(), fieldNo);
@@ -175,19 +178,14 @@ UI_WINDOW_OBJECT* FieldDictionary::createControl(std::uint16_t fieldNo) {
 }
 
 UIW_PROMPT* FieldDictionary::createColumnPrompt(std::uint16_t fieldNo) {
-  Database& table = *dictionary;
-  if (fieldNo == 0 || fieldNo > d4recCount(openData())) return nullptr;
-  d4go(table.data, fieldNo);
-  if (!isTrueLetter(firstByte(table.field("VISIBLE")))) return nullptr;
+  if (!goToVisibleField(fieldNo)) return nullptr;
   std::unique_ptr<FieldDescriptor> descriptor = readDescriptor();
   return new (std::nothrow) UIW_PROMPT(descriptor->left, 0, descriptor->colHeader.c_str(), 0);
 }
 
 std::int32_t FieldDictionary::formWidth() {
-  Database& table = *dictionary;
   std::int64_t widest = 0;
-  for (d4top(openData()); !d4eof(table.data); d4skip(table.data, 1)) {
-    std::unique_ptr<FieldDescriptor> d = readDescriptor();
+  for (const std::unique_ptr<FieldDescriptor>& d : loadDescriptors()) {
     widest = std::max<std::int64_t>(widest, std::int64_t{d->left} + d->width);
     widest = std::max<std::int64_t>(
         widest, std::int64_t{d->left} + static_cast<std::int64_t>(d->colHeader.size()));
@@ -196,10 +194,8 @@ std::int32_t FieldDictionary::formWidth() {
 }
 
 std::int32_t FieldDictionary::formHeight() {
-  Database& table = *dictionary;
   std::int64_t highest = 0;
-  for (d4top(openData()); !d4eof(table.data); d4skip(table.data, 1)) {
-    std::unique_ptr<FieldDescriptor> d = readDescriptor();
+  for (const std::unique_ptr<FieldDescriptor>& d : loadDescriptors()) {
     highest = std::max<std::int64_t>(highest, std::int64_t{d->top} + d->height);
   }
   return static_cast<std::int32_t>(std::min<std::int64_t>(highest, INT32_MAX));

@@ -73,6 +73,9 @@ class FieldDictionary {
 
  private:
   void createDictionaryFile();
+  // Moves to the field's record (1-based); false for field 0, a number past the records or
+  // an invisible field, which get neither a control nor a column.
+  bool goToVisibleField(std::uint16_t fieldNo);
   // The dictionary's table, checked to be open before the engine is called.
   DATA4* openData() const;
   int uncaughtAtStart;
