@@ -265,24 +265,15 @@ int d4bottom(DATA4* data) {
   return loadRecord(data, data->recCount);
 }
 
-int d4skip(DATA4* data, long count) {
-  if (data == nullptr) return -1;
-  if (blocked(data->code)) return data->code->errorCode;
-  int rc = writeRecord(data);
-  if (rc < 0) return rc;
-  if (data->selected != nullptr) return tagSkip(data, count);
-  if (data->recCount == 0) {
-    positionEof(data);
-    return r4eof;
-  }
-  if (data->atEof && count >= 0) return r4eof;
-  long target = data->recNo + count;
-  if (target > data->recCount) {
+// A move by record number, for a jump and a skip alike: past the last record (or in an empty
+// table) is the end of file, before the first is the first record flagged as the beginning.
+static inline int moveTo(DATA4* data, long target) {
+  if (target > data->recCount || data->recCount == 0) {
     positionEof(data);
     return r4eof;
   }
   if (target < 1) {
-    rc = loadRecord(data, 1);
+    const int rc = loadRecord(data, 1);
     if (rc < 0) return rc;
     data->atBof = true;
     return r4bof;
@@ -290,22 +281,22 @@ int d4skip(DATA4* data, long count) {
   return loadRecord(data, target);
 }
 
+int d4skip(DATA4* data, long count) {
+  if (data == nullptr) return -1;
+  if (blocked(data->code)) return data->code->errorCode;
+  int rc = writeRecord(data);
+  if (rc < 0) return rc;
+  if (data->selected != nullptr) return tagSkip(data, count);
+  if (data->recCount != 0 && data->atEof && count >= 0) return r4eof;
+  return moveTo(data, data->recNo + count);
+}
+
 int d4go(DATA4* data, long recordNumber) {
   if (data == nullptr) return -1;
   if (blocked(data->code)) return data->code->errorCode;
   int rc = data->changed ? writeRecord(data) : 0;
   if (rc < 0) return rc;
-  if (recordNumber > data->recCount || data->recCount == 0) {
-    positionEof(data);
-    return r4eof;
-  }
-  if (recordNumber < 1) {
-    rc = loadRecord(data, 1);
-    if (rc < 0) return rc;
-    data->atBof = true;
-    return r4bof;
-  }
-  return loadRecord(data, recordNumber);
+  return moveTo(data, recordNumber);
 }
 
 int d4eof(DATA4* data) {
