@@ -190,8 +190,15 @@ void DirectoryCache::applyEvent(int watch, std::uint32_t mask, const char* name)
   auto owner = byWatch.find(watch);
   if (owner == byWatch.end()) return;
   const Key key = owner->second;
-  if (mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
-    forget(key);
+  // The kernel drops the watch itself when the directory goes (IN_IGNORED follows
+  // IN_DELETE_SELF and IN_UNMOUNT): removing it again would only be refused. A moved
+  // directory keeps its watch, which is given back.
+  if (mask & (IN_IGNORED | IN_DELETE_SELF | IN_UNMOUNT)) {
+    forget(key, WatchState::droppedByKernel);
+    return;
+  }
+  if (mask & IN_MOVE_SELF) {
+    forget(key, WatchState::held);
     return;
   }
   Listing& listing = listings.at(key);
@@ -201,12 +208,11 @@ void DirectoryCache::applyEvent(int watch, std::uint32_t mask, const char* name)
   if (mask & (IN_DELETE | IN_MOVED_FROM)) std::erase(names, std::string(name));
 }
 
-void DirectoryCache::forget(const Key& key) {
+void DirectoryCache::forget(const Key& key, WatchState watch) {
   auto found = listings.find(key);
   if (found == listings.end()) return;
   byWatch.erase(found->second.watch);
-  // The kernel may have dropped the watch already (the directory is gone); that is fine.
-  ::inotify_rm_watch(events, found->second.watch);
+  if (watch == WatchState::held) ::inotify_rm_watch(events, found->second.watch);
   listings.erase(found);
 }
 

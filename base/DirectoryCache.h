@@ -57,7 +57,8 @@ class DirectoryCache {
                          const std::string& name);
   void applyEvents();
   void applyEvent(int watch, std::uint32_t mask, const char* name);
-  void forget(const Key& key);
+  enum class WatchState { held, droppedByKernel };
+  void forget(const Key& key, WatchState watch = WatchState::held);
   void forgetAll();
   bool isTrusted(const Listing& listing, const struct stat& status) const;
   Listing* fill(const std::string& path, const struct stat& status);
