@@ -9,6 +9,7 @@
 #include "base/DirectoryCache.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <strings.h>
 #include <sys/inotify.h>
@@ -244,10 +245,13 @@ DirectoryCache::Listing* DirectoryCache::fill(const std::string& path, const str
     byWatch.erase(previous);
     listings.erase(stale);
   }
-  DirectoryHandle dir = openDirectory(path);
+  // Read on the descriptor itself: opendir takes the directory's status on its own, and
+  // the identity check here needs it once more.
+  const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat opened;
-  if (!dir || ::fstat(::dirfd(dir.get()), &opened) != 0 || opened.st_dev != status.st_dev ||
+  if (dir < 0 || ::fstat(dir, &opened) != 0 || opened.st_dev != status.st_dev ||
       opened.st_ino != status.st_ino) {
+    if (dir >= 0) ::close(dir);
     ::inotify_rm_watch(events, watch);
     return nullptr;
   }
@@ -258,8 +262,24 @@ DirectoryCache::Listing* DirectoryCache::fill(const std::string& path, const str
   listing.size = status.st_size;
   byWatch[watch] = key;
   ++reads;
-  while (dirent* entry = ::readdir(dir.get()))
-    addName(listing.byFolded[folded(entry->d_name)], entry->d_name);
+  alignas(dirent64) char buffer[32 * 1024];
+  for (;;) {
+    const ssize_t got = ::getdents64(dir, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      // A listing cut short would answer that names are missing that are there.
+      ::close(dir);
+      forget(key);
+      return nullptr;
+    }
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      addName(listing.byFolded[folded(entry->d_name)], entry->d_name);
+      at += entry->d_reclen;
+    }
+  }
+  ::close(dir);
   return &listing;
 }
 
