@@ -110,6 +110,16 @@ std::string DirectoryCache::findFolded(const std::string& directory, const std::
 
 std::string DirectoryCache::findInDirectory(const std::string& directory, const struct stat& status,
                                             const std::string& name) {
+  return findGiven(directory, status, name, false);
+}
+
+std::string DirectoryCache::findMissing(const std::string& directory, const struct stat& status,
+                                        const std::string& name) {
+  return findGiven(directory, status, name, true);
+}
+
+std::string DirectoryCache::findGiven(const std::string& directory, const struct stat& status,
+                                      const std::string& name, bool knownMissing) {
   const std::string path = directory.empty() ? "." : directory;
   std::lock_guard<std::mutex> guard(lock);
   if (forkedChild.exchange(false)) startOverAfterFork();
@@ -129,9 +139,11 @@ std::string DirectoryCache::findInDirectory(const std::string& directory, const 
     }
   }
   // Not kept: the name itself is looked for first, as it mostly exists as given.
-  struct stat entry;
-  const std::string entryPath = path.back() == '/' ? path + name : path + "/" + name;
-  if (::lstat(entryPath.c_str(), &entry) == 0) return name;
+  if (!knownMissing) {
+    struct stat entry;
+    const std::string entryPath = path.back() == '/' ? path + name : path + "/" + name;
+    if (::lstat(entryPath.c_str(), &entry) == 0) return name;
+  }
   return findLocked(path, status, name);
 }
 

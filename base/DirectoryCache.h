@@ -32,6 +32,11 @@ class DirectoryCache {
   std::string findInDirectory(const std::string& directory, const struct stat& status,
                               const std::string& name);
 
+  // findInDirectory's answer for a name the caller has just failed to find as given (lstat):
+  // the name itself is not looked up again.
+  std::string findMissing(const std::string& directory, const struct stat& status,
+                          const std::string& name);
+
   // How many times a directory has been read whole, for tests that prove a lookup did not.
   std::uint64_t directoryReads() const { return reads; }
 
@@ -53,6 +58,8 @@ class DirectoryCache {
   ~DirectoryCache();
 
   void startOverAfterFork();
+  std::string findGiven(const std::string& directory, const struct stat& status,
+                        const std::string& name, bool knownMissing);
   std::string findLocked(const std::string& path, const struct stat& status,
                          const std::string& name);
   void applyEvents();

@@ -40,15 +40,32 @@ std::string findComponent(const std::string& directory, const std::string& compo
   return DirectoryCache::instance().findFolded(directory, component);
 }
 
-std::string resolvePath(const std::string& path) {
-  if (path.empty()) return path;
+namespace {
+
+std::string normalized(const std::string& path) {
   std::string normal = path;
   for (char& c : normal)
     if (c == '\\') c = '/';
+  return normal;
+}
 
+std::string joinAll(const std::string& normal, const std::vector<std::string>& components,
+                    std::size_t count) {
+  std::string result = normal.front() == '/' ? "/" : "";
+  for (std::size_t i = 0; i < count; ++i) result = join(result, components[i]);
+  return result;
+}
+
+std::string withTrailingSlash(const std::string& normal, std::string result) {
+  if (normal.back() == '/' && result.back() != '/') result += '/';
+  return result;
+}
+
+// Component by component, each looked up on its own.
+std::string walkComponents(const std::string& normal, const std::vector<std::string>& components) {
   std::string result = normal.front() == '/' ? "/" : "";
   bool existing = true;
-  for (const std::string& component : splitComponents(normal)) {
+  for (const std::string& component : components) {
     std::string name = component;
     if (existing && component != "." && component != "..") {
       std::string onDisk = findComponent(result, component);
@@ -59,8 +76,48 @@ std::string resolvePath(const std::string& path) {
     }
     result = join(result, name);
   }
-  if (normal.back() == '/' && result.back() != '/') result += '/';
   return result;
+}
+
+// resolvePath's answer, and whether the path exists exactly as given, or else whether the
+// answer is the path as given. The path as given is
+// tried whole first: when the kernel finds it, it found every component under its own name,
+// which the walk would keep. When only the last component is missing, its directory is asked
+// once, through its kept listing where there is one, not each component again.
+std::string resolve(const std::string& path, bool& existsAsGiven, bool& keptAsGiven) {
+  existsAsGiven = false;
+  keptAsGiven = false;
+  const std::string normal = normalized(path);
+  const std::vector<std::string> components = splitComponents(normal);
+  const std::string given = joinAll(normal, components, components.size());
+  struct stat status;
+  if (::lstat(given.empty() ? "." : given.c_str(), &status) == 0) {
+    existsAsGiven = true;
+    return withTrailingSlash(normal, given);
+  }
+  if (!components.empty() && components.back() != "." && components.back() != "..") {
+    const std::string directory = joinAll(normal, components, components.size() - 1);
+    if (::lstat(directory.empty() ? "." : directory.c_str(), &status) == 0 &&
+        S_ISDIR(status.st_mode)) {
+      const std::string onDisk =
+          DirectoryCache::instance().findMissing(directory, status, components.back());
+      keptAsGiven = onDisk.empty();
+      return withTrailingSlash(normal,
+                               join(directory, onDisk.empty() ? components.back() : onDisk));
+    }
+  }
+  const std::string walked = walkComponents(normal, components);
+  keptAsGiven = walked == given;
+  return withTrailingSlash(normal, walked);
+}
+
+}  // namespace
+
+std::string resolvePath(const std::string& path) {
+  if (path.empty()) return path;
+  bool existsAsGiven = false;
+  bool keptAsGiven = false;
+  return resolve(path, existsAsGiven, keptAsGiven);
 }
 
 std::string resolveNewPath(const std::string& path) {
@@ -89,6 +146,11 @@ std::string resolveNewPath(const std::string& path) {
 
 bool pathExists(const std::string& path) {
   if (path.empty()) return false;
+  bool existsAsGiven = false;
+  bool keptAsGiven = false;
+  const std::string onDisk = resolve(path, existsAsGiven, keptAsGiven);
+  // Missing as given and matched in no other case: the kernel has just said no.
+  if (!existsAsGiven && keptAsGiven) return false;
   struct stat status;
-  return ::stat(resolvePath(path).c_str(), &status) == 0;
+  return ::stat(onDisk.c_str(), &status) == 0;
 }
