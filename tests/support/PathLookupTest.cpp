@@ -77,6 +77,39 @@ TEST_F(PathLookupTest, PathExistsForFilesAndDirectoriesInAnyCase) {
   EXPECT_FALSE(pathExists(""));
 }
 
+// Symbolic links are names like any other: a link found in another case is followed below
+// it, a link to a directory is searched as that directory, and one that leads nowhere is
+// found but does not exist.
+TEST_F(PathLookupTest, LinksAreFoundAsNamesAndFollowedBelowThem) {
+  std::filesystem::create_directory_symlink(dir / "tov.ctl", dir / "ctl.lnk");
+  std::filesystem::create_symlink(dir / "net.tov", dir / "pkt.lnk");
+  std::filesystem::create_symlink(dir / "gone", dir / "dangling.lnk");
+  struct Case {
+    const char* path;
+    const char* onDisk;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"ctl.lnk/_system.dbf", "ctl.lnk/_system.dbf", true},
+      {"ctl.lnk/_SYSTEM.DBF", "ctl.lnk/_system.dbf", true},
+      {"CTL.LNK/_SYSTEM.DBF", "ctl.lnk/_system.dbf", true},
+      {"ctl.lnk/NEW.DBF", "ctl.lnk/NEW.DBF", false},
+      {"CTL.LNK", "ctl.lnk", true},
+      {"PKT.LNK", "pkt.lnk", true},
+      {"pkt.lnk/INSIDE", "pkt.lnk/INSIDE", false},
+      {"dangling.lnk", "dangling.lnk", false},
+      {"DANGLING.LNK", "dangling.lnk", false},
+      {"dangling.lnk/INSIDE", "dangling.lnk/INSIDE", false},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(resolvePath(dir / c.path), dir / c.onDisk) << c.path << ", round " << round;
+      EXPECT_EQ(resolveNewPath(dir / c.path), dir / c.onDisk) << c.path << ", round " << round;
+      EXPECT_EQ(pathExists(dir / c.path), c.exists) << c.path << ", round " << round;
+    }
+  }
+}
+
 // The lookup keeps what it read of a directory; every change made after that, by this
 // program or another, shows in the next answer.
 TEST_F(PathLookupTest, KeptDirectoryFollowsCreatesRemovesAndRenames) {
