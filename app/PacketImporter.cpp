@@ -6,12 +6,16 @@
 // on its own, the choice made is told beside the code that makes it.
 #include "app/PacketImporter.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/Blanks.h"
 #include "app/ControlFiles.h"
@@ -318,9 +322,24 @@ void PacketImporter::readRecords() {
   osDelete(INDEX_WORK_FILE_NAME);
 }
 
+// Each directory comes after its parent. Within a directory this import has just made
+// there is nothing to find in another case, so its subdirectories are made as named, with no
+// look-up first; any other is made under the name it has on disk when it exists in another
+// case (a second directory of the system would split its tables), and a mkdir that finds
+// the name taken leaves it as it is.
 void PacketImporter::makeDirectories() {
-  for (const std::string& directory : systemDirectories(systemName()))
-    osMakeDirectory(directory.c_str(), 0);
+  std::vector<std::pair<std::string, std::string>> made;  // as named, and on disk
+  for (const std::string& directory : systemDirectories(systemName())) {
+    const std::size_t slash = directory.find_last_of('/');
+    std::string onDisk;
+    if (slash != std::string::npos) {
+      const std::string parent = directory.substr(0, slash);
+      for (const auto& [named, path] : made)
+        if (named == parent) onDisk = path + directory.substr(slash);
+    }
+    if (onDisk.empty()) onDisk = resolveNewPath(directory);
+    if (::mkdir(onDisk.c_str(), 0777) == 0) made.emplace_back(directory, onDisk);
+  }
 }
 
 void PacketImporter::updateSystemRecord() {

@@ -355,6 +355,79 @@ TEST_F(PacketImporterTest, EveryEntryTypeFillsItsTable) {
   EXPECT_FALSE(exists("TOV.$$$"));
 }
 
+// The system's directories that an earlier run (or the sysop) left in another case are the
+// system's directories: the tables go into them, and no twin is made beside any of them.
+struct ExistingDirectoriesCase {
+  const char* name;
+  std::vector<std::string> before;  // made before the import, parents first
+  const char* areas;                // where the area directories' table then is
+  const char* fileList;             // and the file list's
+  std::vector<std::string> made;    // the directories the import adds
+};
+
+class ExistingDirectoriesTest : public PacketImporterTest,
+                                public ::testing::WithParamInterface<ExistingDirectoriesCase> {};
+
+TEST_P(ExistingDirectoriesTest, AreUsedAndTheMissingOnesMadeInsideThem) {
+  const ExistingDirectoriesCase& c = GetParam();
+  for (const std::string& directory : c.before) std::filesystem::create_directory(directory);
+  samplePacket().write("NET.TOV");
+  import("NET");
+
+  EXPECT_EQ(readTable(c.areas, {"DIRFILE"}), (Rows{{pad("UTILDOS3", 12)}}));
+  EXPECT_EQ(readTable(c.fileList, {"DOSNAME"}).size(), 3u);
+  std::vector<std::string> all;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+    if (entry.is_directory() && entry.path().string().rfind("./TOV.CTL", 0) != 0)
+      all.push_back(entry.path().string().substr(2));
+  std::sort(all.begin(), all.end());
+  std::vector<std::string> expected = c.before;
+  expected.insert(expected.end(), c.made.begin(), c.made.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(all, expected);
+}
+
+std::vector<std::string> buckets(const std::string& directory) {
+  std::vector<std::string> names;
+  for (char digit = '0'; digit <= '9'; ++digit) names.push_back(directory + "/" + digit);
+  return names;
+}
+
+std::vector<std::string> plus(std::vector<std::string> names, std::vector<std::string> more) {
+  names.insert(names.end(), more.begin(), more.end());
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExistingDirectoriesTest,
+    ::testing::Values(
+        ExistingDirectoriesCase{"SystemInLowerCase",
+                                {"net"},
+                                "net/AREAS/UTIL.DBF",
+                                "net/DIRFILES/3/UTILDOS3.DBF",
+                                plus({"net/AREAS", "net/DIRFILES"}, buckets("net/DIRFILES"))},
+        ExistingDirectoriesCase{"InnerOnesInLowerCase",
+                                {"NET", "NET/areas", "NET/dirfiles", "NET/dirfiles/3"},
+                                "NET/areas/UTIL.DBF",
+                                "NET/dirfiles/3/UTILDOS3.DBF",
+                                {"NET/dirfiles/0", "NET/dirfiles/1", "NET/dirfiles/2",
+                                 "NET/dirfiles/4", "NET/dirfiles/5", "NET/dirfiles/6",
+                                 "NET/dirfiles/7", "NET/dirfiles/8", "NET/dirfiles/9"}},
+        ExistingDirectoriesCase{"AllInMixedCase",
+                                plus({"Net", "Net/Areas", "Net/DirFiles"}, buckets("Net/DirFiles")),
+                                "Net/Areas/UTIL.DBF",
+                                "Net/DirFiles/3/UTILDOS3.DBF",
+                                {}},
+        ExistingDirectoriesCase{
+            "NoneYet",
+            {},
+            "NET/AREAS/UTIL.DBF",
+            "NET/DIRFILES/3/UTILDOS3.DBF",
+            plus({"NET", "NET/AREAS", "NET/DIRFILES"}, buckets("NET/DIRFILES"))}),
+    [](const ::testing::TestParamInfo<ExistingDirectoriesCase>& info) {
+      return std::string(info.param.name);
+    });
+
 TEST_F(PacketImporterTest, FileLineValueRules) {
   Builder builder;
   Builder::FileLine dated = file("A.ZIP", "dated", "1234");
