@@ -2,6 +2,8 @@
 // file and the compound index, shared by the engine's sources and by nobody else.
 #pragma once
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -145,6 +147,12 @@ class File4 {
   bool replaceOnPublish = false;
   bool publishAtClose = false;
   bool writeFailed = false;
+  // What the descriptor is open on, which does not change while it is open: taken once, as
+  // every open of a table compares the new file with each one already open.
+  bool identify() const;
+  mutable bool identified = false;
+  mutable dev_t device = 0;
+  mutable ino_t inode = 0;
 };
 
 // The name with its extension replaced, in the letter case of the old extension.

@@ -248,12 +248,20 @@ uint64_t File4::size() {
   return end > onDisk ? end : onDisk;
 }
 
+bool File4::identify() const {
+  if (fd < 0) return false;
+  if (identified) return true;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  device = st.st_dev;
+  inode = st.st_ino;
+  identified = true;
+  return true;
+}
+
 bool File4::sameFile(const File4& other) const {
-  struct stat mine {
-  }, theirs{};
-  if (fd < 0 || other.fd < 0 || ::fstat(fd, &mine) != 0 || ::fstat(other.fd, &theirs) != 0)
-    return false;
-  return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+  if (!identify() || !other.identify()) return false;
+  return device == other.device && inode == other.inode;
 }
 
 bool File4::close() {
@@ -274,6 +282,7 @@ bool File4::close() {
     ok = false;
   }
   fd = -1;
+  identified = false;
   writable = false;
   pending.clear();
   // One write larger than the limit made a buffer of its size, which is not kept.
