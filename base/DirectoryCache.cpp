@@ -144,13 +144,13 @@ std::string DirectoryCache::findGiven(const std::string& directory, const struct
     const std::string entryPath = path.back() == '/' ? path + name : path + "/" + name;
     if (::lstat(entryPath.c_str(), &entry) == 0) return name;
   }
-  return findLocked(path, status, name);
+  return findLocked(path, status, name, true);
 }
 
 std::string DirectoryCache::findLocked(const std::string& path, const struct stat& status,
-                                       const std::string& name) {
+                                       const std::string& name, bool eventsApplied) {
   if (events < 0) return readWithoutCache(path, name);
-  applyEvents();
+  if (!eventsApplied) applyEvents();
 
   const Key key{status.st_dev, status.st_ino};
   auto found = listings.find(key);

@@ -60,8 +60,9 @@ class DirectoryCache {
   void startOverAfterFork();
   std::string findGiven(const std::string& directory, const struct stat& status,
                         const std::string& name, bool knownMissing);
+  // eventsApplied: the change queue was read just before, under the same lock.
   std::string findLocked(const std::string& path, const struct stat& status,
-                         const std::string& name);
+                         const std::string& name, bool eventsApplied = false);
   void applyEvents();
   void applyEvent(int watch, std::uint32_t mask, const char* name);
   enum class WatchState { held, droppedByKernel };
