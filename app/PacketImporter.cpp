@@ -54,7 +54,7 @@ const std::string& systemName() { return importSystemName; }
 // The per-system tables are filled and closed one at a time, before anything looks for
 // them: each appears under its name only once whole.
 void createFilledTable(Database& table, std::span<const TableField> fields) {
-  for (const TableField& field : fields) table.addField(field.name, field.type, field.length, 0);
+  addFields(table, fields);
   table.createFilled();
 }
 

@@ -18,8 +18,12 @@ std::string fileListsDirectory(const std::string& system) { return system + "/DI
 
 }  // namespace
 
-void createTable(Database& table, std::span<const TableField> fields) {
+void addFields(Database& table, std::span<const TableField> fields) {
   for (const TableField& field : fields) table.addField(field.name, field.type, field.length, 0);
+}
+
+void createTable(Database& table, std::span<const TableField> fields) {
+  addFields(table, fields);
   table.create();
 }
 

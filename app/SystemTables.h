@@ -74,6 +74,8 @@ inline constexpr std::array<TableField, 5> REQUEST_QUEUE_FIELDS{{
 // Declares the fields on the table, in order, and creates it (Database::create: an existing
 // file is replaced, and the table is left open without records).
 void createTable(Database& table, std::span<const TableField> fields);
+// Adds the fields to a table not yet created, for a caller that creates it its own way.
+void addFields(Database& table, std::span<const TableField> fields);
 
 std::string areaNamesPath(const std::string& system);
 std::string diskNamesPath(const std::string& system);

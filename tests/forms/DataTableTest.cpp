@@ -203,17 +203,9 @@ TEST_F(DataTableTest, DestroyingTheWindowClosesTheTable) {
 
 TEST_F(DataTableTest, BrokenDictionaryRaisesItsMissingFieldWhileTheDictionaryCloses) {
   {
-    // A dictionary that stops after its class name: enough to create the table, not to
-    // measure the form. Its close then fails too, while the first error is on its way out.
+    // Its close fails too, while the first error is on its way out.
     Database broken("CUSTOMER.EA", Database::defaultSettings());
-    for (const char* name : {"FIELD_NAME", "OLD_F_NAME", "FIELD_TYPE"})
-      broken.addField(name, 'C', 10, 0);
-    broken.addField("FIELD_LEN", 'N', 3, 0);
-    broken.addField("FIELD_DEC", 'N', 1, 0);
-    broken.addField("VISIBLE", 'L', 1, 0);
-    broken.addField("CLASS_NAME", 'C', 20, 0);
-    broken.create();
-    d4appendBlank(broken.data);
+    createDictionaryEndingAtClassName(broken);
     broken.field("FIELD_NAME").storeText("NAME");
     broken.field("FIELD_TYPE").storeText("C");
     broken.field("FIELD_LEN").storeText(" 10");

@@ -278,14 +278,7 @@ TEST_F(FieldDictionaryTest, SavingAnEmptyListOrOneEndedByNullLeavesOnlyWhatCameB
 TEST_F(FieldDictionaryTest, DictionaryLackingAFieldNamesItInTheError) {
   {
     Database broken("T.EA", Database::defaultSettings());
-    for (const char* name : {"FIELD_NAME", "OLD_F_NAME", "FIELD_TYPE"})
-      broken.addField(name, 'C', 10, 0);
-    broken.addField("FIELD_LEN", 'N', 3, 0);
-    broken.addField("FIELD_DEC", 'N', 1, 0);
-    broken.addField("VISIBLE", 'L', 1, 0);
-    broken.addField("CLASS_NAME", 'C', 20, 0);
-    broken.create();
-    d4appendBlank(broken.data);
+    createDictionaryEndingAtClassName(broken);
     broken.close();
   }
   FieldDictionary dictionary("T");

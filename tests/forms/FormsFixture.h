@@ -45,6 +45,19 @@ class FormsFixture : public tov::test::HeadlessKitFixture<tov::test::TableDirect
  protected:
   FormsFixture() : HeadlessKitFixture("tov-forms") {}
 
+  // A dictionary that stops after its class name, with one blank record: enough to create
+  // a table from, not to measure a form. Left open for the caller to fill and close.
+  static void createDictionaryEndingAtClassName(Database& broken) {
+    for (const char* name : {"FIELD_NAME", "OLD_F_NAME", "FIELD_TYPE"})
+      broken.addField(name, 'C', 10, 0);
+    broken.addField("FIELD_LEN", 'N', 3, 0);
+    broken.addField("FIELD_DEC", 'N', 1, 0);
+    broken.addField("VISIBLE", 'L', 1, 0);
+    broken.addField("CLASS_NAME", 'C', 20, 0);
+    broken.create();
+    d4appendBlank(broken.data);
+  }
+
   static FieldDescriptor descriptorOf(const FieldDef& def) {
     FieldDescriptor d;
     d.fieldName = def.name;
