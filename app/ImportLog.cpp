@@ -23,17 +23,16 @@ bool isPlainFile(const struct stat& status) {
 }  // namespace
 
 std::string importLogRefusal() {
-  struct stat status;
-  if (::lstat(resolvePath(IMPORT_LOG_NAME).c_str(), &status) != 0) return std::string();
-  return isPlainFile(status) ? std::string() : refusalText();
+  const PathEntry log = lookUpPath(IMPORT_LOG_NAME);
+  return !log.exists || isPlainFile(log.status) ? std::string() : refusalText();
 }
 
 FileDescriptor openImportLog() {
-  const std::string path = resolvePath(IMPORT_LOG_NAME);
-  if (!importLogRefusal().empty()) throw TextError(refusalText());
-  const bool existed = pathExists(path);
+  const PathEntry entry = lookUpPath(IMPORT_LOG_NAME);
+  if (entry.exists && !isPlainFile(entry.status)) throw TextError(refusalText());
+  const bool existed = entry.exists;
   // O_NOFOLLOW and the check of the open file close the gap after the test above.
-  FileDescriptor log = FileDescriptor::openForAppending(path, 0644);
+  FileDescriptor log = FileDescriptor::openForAppending(entry.path, 0644);
   if (!log.isOpen()) {
     if (errno == ELOOP) throw TextError(refusalText());
     return log;

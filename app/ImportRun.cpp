@@ -18,16 +18,16 @@
 
 namespace {
 
-bool logExists() { return pathExists(IMPORT_LOG_NAME); }
+// Any entry of the name, also a link: the import refuses a log that is one, and what the run
+// leaves is then not its own.
+bool logExists() { return lookUpPath(IMPORT_LOG_NAME).exists; }
 
 // A log that the failed import created and wrote nothing to says nothing; left behind it
 // would make the next start warn about a log with nothing to read.
 void removeEmptyNewLog(bool existedBefore) {
   if (existedBefore) return;
-  const std::string path = resolvePath(IMPORT_LOG_NAME);
-  struct stat status;
-  if (::lstat(path.c_str(), &status) != 0) return;
-  if (S_ISREG(status.st_mode) && status.st_size == 0) removeEntry(path);
+  const PathEntry log = lookUpPath(IMPORT_LOG_NAME);
+  if (log.exists && S_ISREG(log.status.st_mode) && log.status.st_size == 0) removeEntry(log.path);
 }
 
 // Called only once the systems table has been replaced: a run cut off after the packet was

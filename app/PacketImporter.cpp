@@ -254,7 +254,7 @@ bool PacketImporter::checkHeader() {
 void PacketImporter::extractIndex() {
   // Created fresh: a link planted under the name would have the packet's index written
   // into the file it names.
-  FileDescriptor work = createFreshFileForWriting(resolvePath(INDEX_WORK_FILE_NAME), 0666);
+  FileDescriptor work = createFreshFileForWriting(resolveNewPath(INDEX_WORK_FILE_NAME), 0666);
   // Each message names the system's reason, so that a full disk says so.
   if (!work.isOpen())
     throw TextError(std::string("TOV.$$$ cannot be written") + systemReason(errno) + ".");

@@ -150,8 +150,17 @@ std::string DirectoryCache::findGiven(const std::string& directory, const struct
 std::string DirectoryCache::findLocked(const std::string& path, const struct stat& status,
                                        const std::string& name, bool eventsApplied) {
   if (events < 0) return readWithoutCache(path, name);
-  if (!eventsApplied) applyEvents();
+  Listing* listing = keptListing(path, status, eventsApplied);
+  if (listing == nullptr) return readWithoutCache(path, name);
+  auto names = listing->byFolded.find(folded(name));
+  if (names == listing->byFolded.end() || names->second.empty()) return {};
+  return names->second.front();
+}
 
+DirectoryCache::Listing* DirectoryCache::keptListing(const std::string& path,
+                                                     const struct stat& status,
+                                                     bool eventsApplied) {
+  if (!eventsApplied) applyEvents();
   const Key key{status.st_dev, status.st_ino};
   auto found = listings.find(key);
   Listing* listing = nullptr;
@@ -163,12 +172,34 @@ std::string DirectoryCache::findLocked(const std::string& path, const struct sta
   } else {
     if (found != listings.end()) forget(key);
     listing = fill(path, status);
-    if (listing == nullptr) return readWithoutCache(path, name);
+    if (listing == nullptr) return nullptr;
   }
   listing->lastUse = ++useClock;
-  auto names = listing->byFolded.find(folded(name));
-  if (names == listing->byFolded.end() || names->second.empty()) return {};
-  return names->second.front();
+  return listing;
+}
+
+std::vector<std::string> DirectoryCache::namesMatching(
+    const std::string& directory, const std::function<bool(const std::string&)>& wanted) {
+  const std::string path = directory.empty() ? "." : directory;
+  std::vector<std::string> names;
+  std::lock_guard<std::mutex> guard(lock);
+  if (forkedChild.exchange(false)) startOverAfterFork();
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return names;
+  const auto take = [&](const std::string& name) {
+    if (name != "." && name != ".." && wanted(name)) names.push_back(name);
+  };
+  if (Listing* listing = events >= 0 ? keptListing(path, status, false) : nullptr) {
+    for (const auto& entry : listing->byFolded)
+      for (const std::string& name : entry.second) take(name);
+  } else {
+    DirectoryHandle dir = openDirectory(path);
+    if (!dir) return names;
+    ++reads;
+    while (const dirent* entry = ::readdir(dir.get())) take(entry->d_name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A directory whose time or size moved is trusted only when notified changes explain it.
@@ -244,8 +275,16 @@ void DirectoryCache::makeRoom() {
 
 // The watch goes in before the directory is read, so that a change during the read is
 // notified; applying it to a listing that already shows it changes nothing.
+// A file system's type is the same in all its directories: while one of them is kept, the
+// device is known to be no network file system, since unmounting it would have dropped that
+// listing (the kernel notifies the unmount to every watch on it).
+bool DirectoryCache::keepsDevice(dev_t device) const {
+  auto kept = listings.lower_bound(Key{device, 0});
+  return kept != listings.end() && kept->first.first == device;
+}
+
 DirectoryCache::Listing* DirectoryCache::fill(const std::string& path, const struct stat& status) {
-  if (isNetworkFileSystem(path)) return nullptr;
+  if (!keepsDevice(status.st_dev) && isNetworkFileSystem(path)) return nullptr;
   makeRoom();
   const int watch = ::inotify_add_watch(events, path.c_str(), watchedChanges);
   if (watch < 0) return nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -37,6 +38,14 @@ class DirectoryCache {
   std::string findMissing(const std::string& directory, const struct stat& status,
                           const std::string& name);
 
+  // The names of the directory ("" is the current one), other than "." and "..", for which
+  // `wanted` answers true, in byte order; none when the directory cannot be read. A kept
+  // listing answers with no call but the directory's status and the read of the change
+  // queue, where reading the directory takes five: the import looks for its work files in
+  // the same two directories before and after every packet.
+  std::vector<std::string> namesMatching(const std::string& directory,
+                                         const std::function<bool(const std::string&)>& wanted);
+
   // How many times a directory has been read whole, for tests that prove a lookup did not.
   std::uint64_t directoryReads() const { return reads; }
 
@@ -63,6 +72,9 @@ class DirectoryCache {
   // eventsApplied: the change queue was read just before, under the same lock.
   std::string findLocked(const std::string& path, const struct stat& status,
                          const std::string& name, bool eventsApplied = false);
+  // The directory's listing, trusted or read anew; null when it cannot be kept.
+  Listing* keptListing(const std::string& path, const struct stat& status, bool eventsApplied);
+  bool keepsDevice(dev_t device) const;
   void applyEvents();
   void applyEvent(int watch, std::uint32_t mask, const char* name);
   enum class WatchState { held, droppedByKernel };

@@ -79,28 +79,29 @@ std::string walkComponents(const std::string& normal, const std::vector<std::str
   return result;
 }
 
-// resolvePath's answer, and whether the path exists exactly as given, or else whether the
-// answer is the path as given. The path as given is
+// resolvePath's answer, and whether the path exists exactly as given (its status then in
+// `status`), or else whether the answer is the path as given. The path as given is
 // tried whole first: when the kernel finds it, it found every component under its own name,
 // which the walk would keep. When only the last component is missing, its directory is asked
 // once, through its kept listing where there is one, not each component again.
-std::string resolve(const std::string& path, bool& existsAsGiven, bool& keptAsGiven) {
+std::string resolve(const std::string& path, bool& existsAsGiven, bool& keptAsGiven,
+                    struct stat& status) {
   existsAsGiven = false;
   keptAsGiven = false;
   const std::string normal = normalized(path);
   const std::vector<std::string> components = splitComponents(normal);
   const std::string given = joinAll(normal, components, components.size());
-  struct stat status;
   if (::lstat(given.empty() ? "." : given.c_str(), &status) == 0) {
     existsAsGiven = true;
     return withTrailingSlash(normal, given);
   }
   if (!components.empty() && components.back() != "." && components.back() != "..") {
     const std::string directory = joinAll(normal, components, components.size() - 1);
-    if (::lstat(directory.empty() ? "." : directory.c_str(), &status) == 0 &&
-        S_ISDIR(status.st_mode)) {
+    struct stat directoryStatus;
+    if (::lstat(directory.empty() ? "." : directory.c_str(), &directoryStatus) == 0 &&
+        S_ISDIR(directoryStatus.st_mode)) {
       const std::string onDisk =
-          DirectoryCache::instance().findMissing(directory, status, components.back());
+          DirectoryCache::instance().findMissing(directory, directoryStatus, components.back());
       keptAsGiven = onDisk.empty();
       return withTrailingSlash(normal,
                                join(directory, onDisk.empty() ? components.back() : onDisk));
@@ -117,7 +118,22 @@ std::string resolvePath(const std::string& path) {
   if (path.empty()) return path;
   bool existsAsGiven = false;
   bool keptAsGiven = false;
-  return resolve(path, existsAsGiven, keptAsGiven);
+  struct stat status;
+  return resolve(path, existsAsGiven, keptAsGiven, status);
+}
+
+PathEntry lookUpPath(const std::string& path) {
+  PathEntry entry;
+  if (path.empty()) return entry;
+  bool existsAsGiven = false;
+  bool keptAsGiven = false;
+  entry.path = resolve(path, existsAsGiven, keptAsGiven, entry.status);
+  // Missing as given and matched in no other case: the kernel has just said no.
+  if (existsAsGiven)
+    entry.exists = true;
+  else if (!keptAsGiven)
+    entry.exists = ::lstat(entry.path.c_str(), &entry.status) == 0;
+  return entry;
 }
 
 std::string resolveNewPath(const std::string& path) {
@@ -148,9 +164,12 @@ bool pathExists(const std::string& path) {
   if (path.empty()) return false;
   bool existsAsGiven = false;
   bool keptAsGiven = false;
-  const std::string onDisk = resolve(path, existsAsGiven, keptAsGiven);
+  struct stat status;
+  const std::string onDisk = resolve(path, existsAsGiven, keptAsGiven, status);
   // Missing as given and matched in no other case: the kernel has just said no.
   if (!existsAsGiven && keptAsGiven) return false;
-  struct stat status;
+  // A link counts as existing only when what it names does, and a name with a slash after it
+  // only when it is a directory; anything else found as given has just been seen.
+  if (existsAsGiven && !S_ISLNK(status.st_mode) && onDisk.back() != '/') return true;
   return ::stat(onDisk.c_str(), &status) == 0;
 }

@@ -3,6 +3,8 @@
 // the kit and the support library goes through these functions.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 // The name on disk of one component in the directory ("" is the current directory): the
@@ -18,6 +20,16 @@ std::string findComponent(const std::string& directory, const std::string& compo
 // repeated separators collapse to one; "." and ".." are kept as they are. An empty path
 // stays empty.
 std::string resolvePath(const std::string& path);
+
+// resolvePath's answer together with what it found: `exists` when an entry of that name is
+// there in some case, and then its status as lstat gives it (a link's own). Callers that go
+// on to examine the entry take its status from here rather than asking the kernel again.
+struct PathEntry {
+  std::string path;
+  bool exists = false;
+  struct stat status {};
+};
+PathEntry lookUpPath(const std::string& path);
 
 // resolvePath's answer for a name that is about to be created, and so most likely does not
 // exist yet: found without looking the name up when its directory exists as given and the

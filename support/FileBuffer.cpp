@@ -4,6 +4,7 @@
 #include "support/FileBuffer.h"
 
 #include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/DirectoryCache.h"
 #include "support/DosDateTime.h"
 #include "support/OsCalls.h"
 #include "support/PathLookup.h"
@@ -57,6 +59,16 @@ bool FileBuffer::findFirst(const char* pattern) {
 
   findRecord.directory = resolvePath(directoryPart);
   const std::string& directory = findRecord.directory;
+  // A name without wildcards matches only the names that differ from it in case: the
+  // directory's kept listing answers, without reading the directory, and they come in byte
+  // order, the order in which the path lookup prefers them.
+  if (namePattern.find_first_of("*?") == std::string::npos) {
+    findRecord.names = DirectoryCache::instance().namesMatching(
+        directory, [&namePattern](const std::string& name) {
+          return ::strcasecmp(name.c_str(), namePattern.c_str()) == 0;
+        });
+    return takeNextEntry();
+  }
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.empty() ? "." : directory.c_str()),
                                           ::closedir);
   if (!dir) return true;

@@ -55,6 +55,7 @@ OsResult copyFile(const std::string& source, const std::string& target, bool rep
 
   bool ok = true;
   char block[65536];
+  off_t copied = 0;
   for (;;) {
     const long got = in.readFully(block, sizeof block);
     if (got < 0) ok = false;
@@ -63,6 +64,11 @@ OsResult copyFile(const std::string& source, const std::string& target, bool rep
       ok = false;
       break;
     }
+    copied += got;
+    // A block read short that completes the file ended at its end: asking again would only
+    // answer so. One short of the size may have ended at a read error, which the next read
+    // reports.
+    if (static_cast<std::size_t>(got) < sizeof block && copied >= status.st_size) break;
   }
   // DOS's COPY kept the file's date and time.
   struct timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};
@@ -146,15 +152,15 @@ OsResult osFindClose(std::uint32_t) { return osOk; }
 
 OsResult osDelete(const char* path) {
   if (path == nullptr || *path == '\0') return osInvalidParameter;
-  std::string name = resolvePath(path);
+  const PathEntry entry = lookUpPath(path);
+  // Nothing of that name: the unlink would only say so too.
+  if (!entry.exists) return osInvalidParameter;
   // DOS kept a file with the read-only attribute, which is the owner's missing write
   // permission here (as a directory search shows it); Linux would unlink it all the same.
-  struct stat status;
-  if (::lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-      (status.st_mode & S_IWUSR) == 0)
+  if (S_ISREG(entry.status.st_mode) && (entry.status.st_mode & S_IWUSR) == 0)
     return osInvalidParameter;
   // unlink, not remove: DOS's remove never took a directory away.
-  return ::unlink(name.c_str()) == 0 ? osOk : osInvalidParameter;
+  return ::unlink(entry.path.c_str()) == 0 ? osOk : osInvalidParameter;
 }
 
 OsResult osMove(const char* source, const char* target) {
@@ -181,12 +187,15 @@ OsResult osCopy(const char* source, const char* target, std::uint32_t options) {
     return osInvalidParameter;
   bool replace = (options & 1u) != 0;
   if (!replace && pathExists(target)) return osAccessDenied;
-  std::string from = resolvePath(source);
+  const PathEntry from = lookUpPath(source);
   // DOS answered 0 here too, as the command had run; that reported a copy that never
-  // happened as a success. The missing source now answers 87, as osDelete does.
+  // happened as a success. The missing source now answers 87, as osDelete does; a link
+  // counts as missing when what it names is.
   struct stat status;
-  if (::stat(from.c_str(), &status) != 0) return osInvalidParameter;
-  return copyFile(from, resolvePath(target), replace);
+  if (!from.exists || (S_ISLNK(from.status.st_mode) && ::stat(from.path.c_str(), &status) != 0))
+    return osInvalidParameter;
+  // The target is most often a name about to be made: its directory's listing answers.
+  return copyFile(from.path, resolveNewPath(target), replace);
 }
 
 OsResult osMakeDirectory(const char* path, std::uint32_t) {

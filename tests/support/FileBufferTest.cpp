@@ -110,6 +110,23 @@ TEST_F(FileBufferTest, FindsFilesWithoutRegardToCaseInDirectoryOrder) {
   expectEveryGetterThrows(buffer);
 }
 
+// A name without wildcards yields the names that differ from it only in case, in byte order,
+// and each search sees the files made or removed since the one before.
+TEST_F(FileBufferTest, NameWithoutWildcardsFindsItsCaseVariantsInByteOrder) {
+  FileBuffer buffer;
+  EXPECT_TRUE(namesFound(buffer, dir / "ERROR.LOG").empty());
+  writeFile(dir / "error.log", "");
+  writeFile(dir / "Error.Log", "");
+  writeFile(dir / "error.log.old", "");
+  EXPECT_EQ(namesFound(buffer, dir / "ERROR.LOG"),
+            (std::vector<std::string>{"Error.Log", "error.log"}));
+  std::filesystem::remove(dir / "Error.Log");
+  EXPECT_EQ(namesFound(buffer, dir / "Error.log"), std::vector<std::string>{"error.log"});
+  // The mask still decides: a directory of the name is left out by default.
+  std::filesystem::create_directory(dir / "ERROR.LOG");
+  EXPECT_EQ(namesFound(buffer, dir / "error.LOG"), std::vector<std::string>{"error.log"});
+}
+
 TEST_F(FileBufferTest, EntryImageHoldsSizeAndAttributes) {
   writeFile(dir / "error.log", "two lines\r\n");
   FileBuffer buffer;

@@ -68,6 +68,19 @@ TEST_F(OsCallsTest, CopyMakesANewFileKeepingTheWriteTime) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"Target", "source"}));
 }
 
+// The copy reads in blocks of 64 KB and stops at a short one that completes the file.
+TEST_F(OsCallsTest, CopyKeepsEveryByteAroundTheBlockSize) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65535},
+                                 std::size_t{65536}, std::size_t{65537}, std::size_t{131072}}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    writeFile(dir / "source", bytes);
+    ASSERT_EQ(osCopy((dir / "source").c_str(), (dir / "target").c_str(), 1), 0) << size;
+    EXPECT_EQ(readFile(dir / "target"), bytes) << size;
+  }
+  EXPECT_EQ(entries(), (std::vector<std::string>{"source", "target"}));
+}
+
 TEST_F(OsCallsTest, CopyThatCannotHappenSaysSo) {
   // A missing source: DOS reported the command as run (0); here the copy that never
   // happened is reported.

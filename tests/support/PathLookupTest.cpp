@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "base/DirectoryCache.h"
 #include "tests/common/CaseNames.h"
@@ -70,11 +73,46 @@ TEST_F(PathLookupTest, BackslashIsASeparatorAndSeparatorsCollapse) {
 
 TEST_F(PathLookupTest, PathExistsForFilesAndDirectoriesInAnyCase) {
   EXPECT_TRUE(pathExists(dir / "NET.TOV"));
+  EXPECT_TRUE(pathExists(dir / "net.tov"));
   EXPECT_TRUE(pathExists(dir / "TOV.CTL"));
+  EXPECT_TRUE(pathExists(dir / "tov.ctl/"));
   EXPECT_TRUE(pathExists(dir / "tov.ctl/_System.Dbf"));
   EXPECT_FALSE(pathExists(dir / "ERROR.LOG"));
   EXPECT_FALSE(pathExists(dir / "NET.TOV/INSIDE"));
+  // A name with a slash after it is a directory's.
+  EXPECT_FALSE(pathExists(dir / "net.tov/"));
   EXPECT_FALSE(pathExists(""));
+}
+
+// The lookup hands back the status of the entry it found, in whatever case, so that its
+// callers need not ask for it again.
+TEST_F(PathLookupTest, LookUpGivesTheStatusOfTheEntryFound) {
+  struct Case {
+    const char* path;
+    const char* onDisk;
+    bool exists;
+    bool directory;
+    off_t size;  // of a file
+  };
+  const Case cases[] = {
+      {"net.tov", "net.tov", true, false, 6},
+      {"NET.TOV", "net.tov", true, false, 6},
+      {"TOV.CTL", "tov.ctl", true, true, 0},
+      {"Tov.Ctl/_SYSTEM.DBF", "tov.ctl/_system.dbf", true, false, 5},
+      {"TOV.CTL/_TMPSYS.DBF", "tov.ctl/_TMPSYS.DBF", false, false, 0},
+      {"NEWSYS/AREAS.DBF", "NEWSYS/AREAS.DBF", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    const PathEntry entry = lookUpPath(dir / c.path);
+    EXPECT_EQ(entry.path, dir / c.onDisk) << c.path;
+    EXPECT_EQ(entry.exists, c.exists) << c.path;
+    if (!c.exists) continue;
+    EXPECT_EQ(S_ISDIR(entry.status.st_mode), c.directory) << c.path;
+    if (!c.directory) {
+      EXPECT_EQ(entry.status.st_size, c.size) << c.path;
+    }
+  }
+  EXPECT_FALSE(lookUpPath("").exists);
 }
 
 // Symbolic links are names like any other: a link found in another case is followed below
@@ -84,30 +122,38 @@ TEST_F(PathLookupTest, LinksAreFoundAsNamesAndFollowedBelowThem) {
   std::filesystem::create_directory_symlink(dir / "tov.ctl", dir / "ctl.lnk");
   std::filesystem::create_symlink(dir / "net.tov", dir / "pkt.lnk");
   std::filesystem::create_symlink(dir / "gone", dir / "dangling.lnk");
+  // exists: what the name leads to is there; entry: the name itself is (lookUpPath, which
+  // does not follow a link at the end).
   struct Case {
     const char* path;
     const char* onDisk;
     bool exists;
+    bool entry;
   };
   const Case cases[] = {
-      {"ctl.lnk/_system.dbf", "ctl.lnk/_system.dbf", true},
-      {"ctl.lnk/_SYSTEM.DBF", "ctl.lnk/_system.dbf", true},
-      {"CTL.LNK/_SYSTEM.DBF", "ctl.lnk/_system.dbf", true},
-      {"ctl.lnk/NEW.DBF", "ctl.lnk/NEW.DBF", false},
-      {"CTL.LNK", "ctl.lnk", true},
-      {"PKT.LNK", "pkt.lnk", true},
-      {"pkt.lnk/INSIDE", "pkt.lnk/INSIDE", false},
-      {"dangling.lnk", "dangling.lnk", false},
-      {"DANGLING.LNK", "dangling.lnk", false},
-      {"dangling.lnk/INSIDE", "dangling.lnk/INSIDE", false},
+      {"ctl.lnk/_system.dbf", "ctl.lnk/_system.dbf", true, true},
+      {"ctl.lnk/_SYSTEM.DBF", "ctl.lnk/_system.dbf", true, true},
+      {"CTL.LNK/_SYSTEM.DBF", "ctl.lnk/_system.dbf", true, true},
+      {"ctl.lnk/NEW.DBF", "ctl.lnk/NEW.DBF", false, false},
+      {"CTL.LNK", "ctl.lnk", true, true},
+      {"PKT.LNK", "pkt.lnk", true, true},
+      {"pkt.lnk/INSIDE", "pkt.lnk/INSIDE", false, false},
+      {"dangling.lnk", "dangling.lnk", false, true},
+      {"DANGLING.LNK", "dangling.lnk", false, true},
+      {"dangling.lnk/INSIDE", "dangling.lnk/INSIDE", false, false},
   };
   for (int round = 0; round < 2; ++round) {
     for (const Case& c : cases) {
       EXPECT_EQ(resolvePath(dir / c.path), dir / c.onDisk) << c.path << ", round " << round;
       EXPECT_EQ(resolveNewPath(dir / c.path), dir / c.onDisk) << c.path << ", round " << round;
       EXPECT_EQ(pathExists(dir / c.path), c.exists) << c.path << ", round " << round;
+      const PathEntry entry = lookUpPath(dir / c.path);
+      EXPECT_EQ(entry.path, dir / c.onDisk) << c.path << ", round " << round;
+      EXPECT_EQ(entry.exists, c.entry) << c.path << ", round " << round;
     }
   }
+  EXPECT_TRUE(S_ISLNK(lookUpPath(dir / "PKT.LNK").status.st_mode));
+  EXPECT_TRUE(S_ISLNK(lookUpPath(dir / "dangling.lnk").status.st_mode));
 }
 
 // The lookup keeps what it read of a directory; every change made after that, by this
@@ -166,6 +212,35 @@ TEST_F(PathLookupTest, UnchangedOrNotifiedDirectoryIsNotReadAgain) {
     EXPECT_EQ(resolvePath(dir / ("table" + std::to_string(i) + ".dbf")), dir / name);
   }
   EXPECT_EQ(cache.directoryReads(), readsAfterFirst);
+}
+
+// A search of a directory's names answers from its kept listing: in byte order, without "."
+// and "..", and with every change made since, by this program or another.
+TEST_F(PathLookupTest, NamesOfAKeptDirectoryFollowItsChanges) {
+  DirectoryCache& cache = DirectoryCache::instance();
+  const auto tables = [](const std::string& name) {
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".dbf") == 0;
+  };
+  const auto all = [](const std::string&) { return true; };
+  EXPECT_EQ(cache.namesMatching(dir / "tov.ctl", all), std::vector<std::string>{"_system.dbf"});
+  const auto readsAfterFirst = cache.directoryReads();
+  writeFile(dir / "tov.ctl/b.dbf", "");
+  writeFile(dir / "tov.ctl/B.dbf", "");
+  writeFile(dir / "tov.ctl/a.dbf", "");
+  writeFile(dir / "tov.ctl/notes.txt", "");
+  EXPECT_EQ(cache.namesMatching(dir / "tov.ctl", tables),
+            (std::vector<std::string>{"B.dbf", "_system.dbf", "a.dbf", "b.dbf"}));
+  std::filesystem::rename(dir / "tov.ctl/b.dbf", dir / "tov.ctl/c.txt");
+  std::filesystem::remove(dir / "tov.ctl/_system.dbf");
+  EXPECT_EQ(cache.namesMatching(dir / "tov.ctl", tables),
+            (std::vector<std::string>{"B.dbf", "a.dbf"}));
+  EXPECT_EQ(cache.directoryReads(), readsAfterFirst);
+
+  CurrentDirectory inside(dir.path() + "/tov.ctl");
+  EXPECT_EQ(cache.namesMatching("", all),
+            (std::vector<std::string>{"B.dbf", "a.dbf", "c.txt", "notes.txt"}));
+  EXPECT_TRUE(cache.namesMatching(dir / "missing", all).empty());
+  EXPECT_TRUE(cache.namesMatching(dir / "net.tov", all).empty());
 }
 
 // A name about to be created is found from its directory's listing once that is kept: the
