@@ -247,9 +247,25 @@ void DirectoryCache::applyEvent(int watch, std::uint32_t mask, const char* name)
   }
   Listing& listing = listings.at(key);
   listing.changedByEvents = true;
-  std::vector<std::string>& names = listing.byFolded[folded(name)];
-  if (mask & (IN_CREATE | IN_MOVED_TO)) addName(names, name);
-  if (mask & (IN_DELETE | IN_MOVED_FROM)) std::erase(names, std::string(name));
+  const std::string foldedName = folded(name);
+  if (mask & (IN_CREATE | IN_MOVED_TO)) addName(listing.byFolded[foldedName], name);
+  if (mask & (IN_DELETE | IN_MOVED_FROM)) {
+    // A name gone in every case leaves nothing behind: a directory where names come and go
+    // (the working directory, with a packet and a log per import) would otherwise keep every
+    // name it ever held, and each search of its names would walk them all.
+    auto names = listing.byFolded.find(foldedName);
+    if (names == listing.byFolded.end()) return;
+    std::erase(names->second, std::string(name));
+    if (names->second.empty()) listing.byFolded.erase(names);
+  }
+}
+
+std::size_t DirectoryCache::keptNames() {
+  std::lock_guard<std::mutex> guard(lock);
+  if (events >= 0) applyEvents();
+  std::size_t count = 0;
+  for (const auto& listing : listings) count += listing.second.byFolded.size();
+  return count;
 }
 
 void DirectoryCache::forget(const Key& key, WatchState watch) {

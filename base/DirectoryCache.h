@@ -48,6 +48,9 @@ class DirectoryCache {
 
   // How many times a directory has been read whole, for tests that prove a lookup did not.
   std::uint64_t directoryReads() const { return reads; }
+  // How many names, folded, all kept listings hold, for tests that prove a removed name is
+  // not kept.
+  std::size_t keptNames();
 
   DirectoryCache(const DirectoryCache&) = delete;
   DirectoryCache& operator=(const DirectoryCache&) = delete;

@@ -236,6 +236,16 @@ TEST_F(PathLookupTest, NamesOfAKeptDirectoryFollowItsChanges) {
             (std::vector<std::string>{"B.dbf", "a.dbf"}));
   EXPECT_EQ(cache.directoryReads(), readsAfterFirst);
 
+  // Names that come and go are not kept once gone, so the search does not grow slower.
+  const std::size_t keptBefore = cache.keptNames();
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "tov.ctl/SYS" + std::to_string(i) + ".TOV";
+    writeFile(dir / name, "");
+    EXPECT_EQ(cache.namesMatching(dir / "tov.ctl", all).size(), 5u);
+    std::filesystem::remove(dir / name);
+  }
+  EXPECT_EQ(cache.keptNames(), keptBefore);
+
   CurrentDirectory inside(dir.path() + "/tov.ctl");
   EXPECT_EQ(cache.namesMatching("", all),
             (std::vector<std::string>{"B.dbf", "a.dbf", "c.txt", "notes.txt"}));
