@@ -58,10 +58,10 @@ bool ForwardReader::open(const std::string& path) {
     return false;
   }
   fileSize = static_cast<std::uint64_t>(status.st_size);
-  // Large enough that a million short records cost a few reads per megabyte.
-  buffer.resize(64 * 1024);
+  // Every byte of it is written by a read before it is read.
+  if (!buffer) buffer = std::make_unique_for_overwrite<unsigned char[]>(bufferSize);
   bufferPosition = bufferEnd = 0;
-  filePosition = 0;
+  filePosition = descriptorOffset = 0;
   endReached = false;
   return true;
 }
@@ -74,8 +74,13 @@ void ForwardReader::close() {
 bool ForwardReader::refill() {
   bufferPosition = bufferEnd = 0;
   if (!file.isOpen()) return false;
-  const long got = file.readFully(buffer.data(), buffer.size());
+  // Asking for no more than the size holds saves the read that would only find the end.
+  const std::uint64_t left = fileSize > descriptorOffset ? fileSize - descriptorOffset : 0;
+  if (left == 0) return false;
+  const long got = file.readFully(
+      buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(left, bufferSize)));
   if (got <= 0) return false;
+  descriptorOffset += static_cast<std::uint64_t>(got);
   bufferEnd = static_cast<std::size_t>(got);
   return true;
 }
@@ -88,7 +93,7 @@ std::size_t ForwardReader::readAcross(unsigned char* out, std::size_t length) {
       break;
     }
     const std::size_t take = std::min(length - done, bufferEnd - bufferPosition);
-    std::memcpy(out + done, buffer.data() + bufferPosition, take);
+    std::memcpy(out + done, buffer.get() + bufferPosition, take);
     bufferPosition += take;
     done += take;
   }
@@ -99,7 +104,7 @@ std::size_t ForwardReader::readAcross(unsigned char* out, std::size_t length) {
 bool ForwardReader::seek(std::uint64_t position) {
   if (!file.isOpen() || !file.seek(position)) return false;
   bufferPosition = bufferEnd = 0;
-  filePosition = position;
+  filePosition = descriptorOffset = position;
   endReached = false;
   return true;
 }

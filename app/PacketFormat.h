@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,7 @@ class ForwardReader {
   // bytes at a time, several times per line of a packet.
   std::size_t read(unsigned char* out, std::size_t length) {
     if (length > bufferEnd - bufferPosition) return readAcross(out, length);
-    std::memcpy(out, buffer.data() + bufferPosition, length);
+    std::memcpy(out, buffer.get() + bufferPosition, length);
     bufferPosition += length;
     filePosition += length;
     return length;
@@ -146,7 +147,7 @@ class ForwardReader {
       whole = readFully(spare, length);
       return spare;
     }
-    const unsigned char* bytes = buffer.data() + bufferPosition;
+    const unsigned char* bytes = buffer.get() + bufferPosition;
     bufferPosition += length;
     filePosition += length;
     whole = true;
@@ -156,7 +157,8 @@ class ForwardReader {
   bool seek(std::uint64_t position);
 
   std::uint64_t position() const { return filePosition; }
-  // The file's size when it was opened.
+  // The file's size when it was opened, which is where the reads end: what is appended to
+  // the file later is not read, as nothing of it was counted in the size.
   std::uint64_t size() const { return fileSize; }
   bool atEnd() const { return endReached; }
 
@@ -164,11 +166,15 @@ class ForwardReader {
   bool refill();
   std::size_t readAcross(unsigned char* out, std::size_t length);
 
+  // Large enough that a million short records cost a few reads per megabyte.
+  static constexpr std::size_t bufferSize = 64 * 1024;
+
   FileDescriptor file;
-  std::vector<unsigned char> buffer;
+  std::unique_ptr<unsigned char[]> buffer;  // left unset until the first open
   std::size_t bufferPosition = 0;
   std::size_t bufferEnd = 0;
   std::uint64_t filePosition = 0;
+  std::uint64_t descriptorOffset = 0;  // where the next read of the file starts
   std::uint64_t fileSize = 0;
   bool endReached = false;
 };

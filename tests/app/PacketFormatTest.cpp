@@ -111,6 +111,33 @@ TEST_F(ForwardReaderTest, ReadsAcrossItsBufferBoundary) {
   EXPECT_EQ(back, content);
 }
 
+// The reads end at the size the file had when it was opened, the size the import checks the
+// packet's offsets against; a file cut short after the open ends where it was cut.
+TEST_F(ForwardReaderTest, ReadsEndAtTheSizeOfTheOpenOrWhereTheFileWasCut) {
+  const std::string content(70000, 'p');
+  std::ofstream("grown.bin", std::ios::binary) << content;
+  std::ofstream("cut.bin", std::ios::binary) << content;
+  ForwardReader grown;
+  ForwardReader cut;
+  ASSERT_TRUE(grown.open("grown.bin"));
+  ASSERT_TRUE(cut.open("cut.bin"));
+  std::ofstream("grown.bin", std::ios::binary | std::ios::app) << "appended later";
+  std::filesystem::resize_file("cut.bin", 100);
+
+  std::vector<unsigned char> out(80000);
+  EXPECT_EQ(grown.read(out.data(), out.size()), content.size());
+  EXPECT_EQ(std::string(out.begin(), out.begin() + 70000), content);
+  EXPECT_TRUE(grown.atEnd());
+  EXPECT_EQ(grown.size(), content.size());
+  EXPECT_EQ(cut.read(out.data(), out.size()), 100u);
+  EXPECT_TRUE(cut.atEnd());
+
+  // After a seek the end is the same.
+  ASSERT_TRUE(grown.seek(69990));
+  EXPECT_EQ(grown.read(out.data(), 100), 10u);
+  EXPECT_TRUE(grown.atEnd());
+}
+
 TEST_F(ForwardReaderTest, MissingFilesAndDirectoriesDoNotOpen) {
   ForwardReader reader;
   EXPECT_FALSE(reader.open("missing.bin"));
