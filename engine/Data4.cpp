@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -22,6 +23,9 @@ constexpr unsigned char endOfFile = 0x1A;
 // Code page 437, the DOS text of the program; readers take it from this byte.
 constexpr unsigned char languageDriver437 = 0x01;
 constexpr unsigned maximumFields = (65535 - 33) / 32;
+// An open reads this much of the file at once: the header of any usual table, and the first
+// records with it, which is all that most opens read (a settings or system table's record 1).
+constexpr uint64_t openingRead = 16u << 10;
 
 std::string dosPath(const char* name) {
   std::string path = name != nullptr ? name : "";
@@ -124,14 +128,15 @@ DATA4* refuse(DATA4* data, int number, const std::string& why) {
   return nullptr;
 }
 
-std::string parseHeader(DATA4* data, const std::vector<unsigned char>& header) {
+// The header's bytes: 32, then as many as the length they give.
+std::string parseHeader(DATA4* data, const unsigned char* header) {
   data->version = header[0];
   if (data->version != versionPlain && data->version != versionMemo) return "Unknown Version";
   data->recCount = static_cast<long>(getLe32(&header[4]));
   data->headerLength = getLe16(&header[8]);
   data->recordWidth = getLe16(&header[10]);
   data->tableFlags = header[28];
-  std::memcpy(data->headerRest, header.data(), 32);
+  std::memcpy(data->headerRest, header, 32);
   unsigned offset = 1;
   size_t at = 32;
   bool terminated = false;
@@ -352,6 +357,8 @@ static DATA4* openTable(CODE4* settings, const char* name) {
       settings->errorCode = r4noOpen;
     return nullptr;
   }
+  // Taken first: the call that answers the size identifies the file for the check below.
+  uint64_t size = data->file.size();
   // A second handle would keep its own record buffer and count, and the two would write
   // over each other's updates: the table is refused as a file that cannot be opened.
   if (alreadyOpen(settings, data)) {
@@ -363,15 +370,23 @@ static DATA4* openTable(CODE4* settings, const char* name) {
       settings->errorCode = r4noOpen;
     return nullptr;
   }
-  uint64_t size = data->file.size();
-  std::vector<unsigned char> header(32);
-  if (size < 32 || !data->file.read(0, header.data(), 32))
-    return refuse(data, e4read, "File Too Short");
-  unsigned headerLength = getLe16(&header[8]);
+  // One read for the header and the records after it, into the read-ahead cache; the rest
+  // of a header longer than that is read after it.
+  std::vector<char>& block = data->cache;
+  block.resize(static_cast<size_t>(std::min(size, openingRead)));
+  const long got = size < 32 ? -1 : data->file.readSome(0, block.data(), block.size());
+  if (got < 32) return refuse(data, e4read, "File Too Short");
+  const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+  unsigned headerLength = getLe16(bytes + 8);
   if (headerLength < 33 || headerLength > size) return refuse(data, e4read, "Header Length");
-  header.resize(headerLength);
-  if (!data->file.read(0, header.data(), headerLength)) return refuse(data, e4read, "Header");
-  std::string why = parseHeader(data, header);
+  size_t held = static_cast<size_t>(got);
+  if (headerLength > held) {
+    block.resize(headerLength);
+    if (!data->file.read(held, block.data() + held, headerLength - held))
+      return refuse(data, e4read, "Header");
+    held = headerLength;
+  }
+  std::string why = parseHeader(data, reinterpret_cast<const unsigned char*>(block.data()));
   if (!why.empty()) return refuse(data, e4info, why);
   // A count beyond the file's size is refused rather than trusted or cut down: this engine
   // writes records before the count that covers them, so such a file was not left by it.
@@ -398,10 +413,17 @@ static DATA4* openTable(CODE4* settings, const char* name) {
     }
   }
   registerTable(settings, data);
-  if (data->recCount > 0)
-    loadRecord(data, 1);
-  else
+  if (data->recCount > 0) {
+    // The whole records the read brought, moved to the front where the cache keeps them.
+    const long records = std::min<long>(
+        data->recCount, static_cast<long>((held - data->headerLength) / data->recordWidth));
+    if (records > 0)
+      std::memmove(block.data(), block.data() + data->headerLength,
+                   static_cast<size_t>(records) * data->recordWidth);
+    loadOpeningBlock(data, records);
+  } else {
     positionEof(data);
+  }
   return data;
 }
 

@@ -117,7 +117,7 @@ class File4 {
   bool mapFaulted() const { return map.faulted != 0; }
   const volatile sig_atomic_t* mapFaultFlag() const { return &map.faulted; }
   bool truncate(uint64_t length);
-  uint64_t size();  // on disk, pending writes included
+  uint64_t size();  // on disk, pending writes included; identifies the file too
   bool close();     // flushes; false when the flush or the close failed
   int lastError() const { return error; }
   // Both open on one file, whatever names they were opened by.
@@ -309,6 +309,10 @@ struct DATA4 {
   std::vector<char> cache;
   long cacheFirst = 0;
   long cacheCount = 0;
+  // The cache holds the records that the open's first read brought with the header: a scan
+  // from record 1 takes them from it, but a jump elsewhere still reads the file (see
+  // scanning), so that it shows what another program wrote since the open.
+  bool cacheFromOpen = false;
   long lastLoaded = -1;
   std::unique_ptr<engine4::Memo4> memo;
   // The compound index.
@@ -344,6 +348,9 @@ void unregisterTable(CODE4* code, DATA4* data);
 
 // Record buffer and positioning.
 int loadRecord(DATA4* data, long recordNumber);
+// The open's first read held the header and the first `records` records (at the start of
+// data->cache): they become the read-ahead cache, and the table stands on record 1.
+int loadOpeningBlock(DATA4* data, long records);
 int writeRecord(DATA4* data);  // writes the buffer when changed
 int writeRecordImage(DATA4* data, long recordNumber, const char* image);
 void positionEof(DATA4* data);

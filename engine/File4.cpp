@@ -243,6 +243,13 @@ uint64_t File4::size() {
   if (fd < 0) return 0;
   struct stat st {};
   if (::fstat(fd, &st) != 0) return 0;
+  // The same call tells what the file is: an open takes the size first, and its check
+  // against the tables already open then costs no call of its own.
+  if (!identified) {
+    device = st.st_dev;
+    inode = st.st_ino;
+    identified = true;
+  }
   uint64_t onDisk = static_cast<uint64_t>(st.st_size);
   uint64_t end = pending.empty() ? 0 : pendingOffset + pending.size();
   return end > onDisk ? end : onDisk;

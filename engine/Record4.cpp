@@ -68,6 +68,7 @@ bool recordFoundCut(DATA4* data) {
 void invalidateCache(DATA4* data) {
   data->cacheFirst = 0;
   data->cacheCount = 0;
+  data->cacheFromOpen = false;
   data->lastLoaded = -1;
 }
 
@@ -92,9 +93,22 @@ void positionEof(DATA4* data) {
 }
 
 // The record beside the last one loaded, or one read ahead with it: a scan's, read in blocks.
+// The records the open read with the header are a scan's only for the scan from record 1: a
+// jump to another of them reads the file, and sees what another program wrote since the open.
 bool scanning(const DATA4* data, long recordNumber) {
-  return (recordNumber >= data->cacheFirst && recordNumber < data->cacheFirst + data->cacheCount) ||
-         recordNumber == data->lastLoaded + 1 || recordNumber == data->lastLoaded - 1;
+  if (recordNumber == data->lastLoaded + 1 || recordNumber == data->lastLoaded - 1) return true;
+  if (recordNumber < data->cacheFirst || recordNumber >= data->cacheFirst + data->cacheCount)
+    return false;
+  return !data->cacheFromOpen || recordNumber == data->lastLoaded;
+}
+
+// A jump read the file: the steps from its record read the file as well, as after any jump,
+// not the records the open read before it.
+void leaveOpeningBlock(DATA4* data) {
+  if (!data->cacheFromOpen) return;
+  data->cacheFirst = 0;
+  data->cacheCount = 0;
+  data->cacheFromOpen = false;
 }
 
 // A jump shows its record in place in the table's memory map: a system call per jump was
@@ -115,6 +129,7 @@ bool showInPlace(DATA4* data, long recordNumber) {
   static_cast<void>(*reinterpret_cast<const volatile char*>(probe));
   if (data->file.mapFaulted()) return false;
   data->record.showMapped(image, data->file.mapFaultFlag());
+  leaveOpeningBlock(data);
   return true;
 }
 
@@ -152,9 +167,12 @@ int readRecord(DATA4* data, long recordNumber) {
       positionEof(data);
       return report(data->code, e4read, data->fileName);
     }
+    leaveOpeningBlock(data);
     takeRecord(data, recordNumber);
     return 0;
   }
+  // A jump that the map could not serve reads the file all the same.
+  if (data->cacheFromOpen && !scanning(data, recordNumber)) leaveOpeningBlock(data);
   if (recordNumber < data->cacheFirst || recordNumber >= data->cacheFirst + data->cacheCount) {
     // A scan (the record beside the last one) reads a block in its direction; a jump reads
     // the one record.
@@ -176,6 +194,7 @@ int readRecord(DATA4* data, long recordNumber) {
     }
     data->cacheFirst = first;
     data->cacheCount = wanted;
+    data->cacheFromOpen = false;
   }
   const char* image =
       data->cache.data() + static_cast<size_t>(recordNumber - data->cacheFirst) * width;
@@ -187,6 +206,19 @@ int readRecord(DATA4* data, long recordNumber) {
 int loadRecord(DATA4* data, long recordNumber) {
   if (!showInPlace(data, recordNumber)) return readRecord(data, recordNumber);
   takeRecord(data, recordNumber);
+  return 0;
+}
+
+int loadOpeningBlock(DATA4* data, long records) {
+  if (records <= 0) {
+    invalidateCache(data);
+    return loadRecord(data, 1);
+  }
+  data->cacheFirst = 1;
+  data->cacheCount = records;
+  data->cacheFromOpen = true;
+  std::memcpy(data->record.refill(), data->cache.data(), data->recordWidth);
+  takeRecord(data, 1);
   return 0;
 }
 
