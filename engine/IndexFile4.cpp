@@ -28,6 +28,9 @@ constexpr unsigned char firstSignature[8] = {'T', 'O', 'V', 'C', 'D', 'X', '1', 
 constexpr uint64_t slotAt[2] = {16, 48};
 constexpr uint64_t headerSize = 80;
 constexpr uint64_t longestImage = 1ull << 31;
+// The first read of an index takes this much: the whole file of a small table's index, whose
+// image then needs no read of its own.
+constexpr uint64_t firstRead = 16u << 10;
 
 struct Slot {
   bool valid = false;
@@ -81,10 +84,17 @@ bool looksLikeFoxPro(const unsigned char* header, uint64_t size) {
          (header[14] & 0x60) == 0x60;
 }
 
-bool readImage(File4& file, const Slot& slot, std::vector<unsigned char>& image) {
-  image.resize(static_cast<size_t>(slot.length));
-  return file.read(slot.offset, image.data(), image.size()) &&
-         tovCrc32::crc32(image) == slot.imageCrc;
+// The image from the bytes already read (the file's first `held`), or else from the file.
+bool readImage(File4& file, const Slot& slot, const std::vector<unsigned char>& start,
+               uint64_t held, std::vector<unsigned char>& image) {
+  if (slot.offset + slot.length <= held) {
+    image.assign(start.begin() + static_cast<ptrdiff_t>(slot.offset),
+                 start.begin() + static_cast<ptrdiff_t>(slot.offset + slot.length));
+  } else {
+    image.resize(static_cast<size_t>(slot.length));
+    if (!file.read(slot.offset, image.data(), image.size())) return false;
+  }
+  return tovCrc32::crc32(image) == slot.imageCrc;
 }
 
 }  // namespace
@@ -94,10 +104,16 @@ IndexFileKind readIndexFile(const std::string& path, std::vector<unsigned char>&
   File4 file;
   if (!file.openExisting(path)) return IndexFileKind::missing;
   const uint64_t size = file.size();
-  unsigned char header[512] = {};
-  if (!file.read(0, header, static_cast<size_t>(std::min<uint64_t>(size, sizeof header))))
-    return IndexFileKind::damaged;
+  // At least the 512 bytes that tell the kinds apart, zeros past the end of a shorter file.
+  const uint64_t held = std::min(size, firstRead);
+  std::vector<unsigned char> start(static_cast<size_t>(std::max<uint64_t>(held, 512)), 0);
+  if (!file.read(0, start.data(), static_cast<size_t>(held))) return IndexFileKind::damaged;
+  const unsigned char* header = start.data();
   if (size >= 8 && std::memcmp(header, firstSignature, 8) == 0) {
+    if (size <= held) {
+      image.assign(start.begin() + 8, start.begin() + static_cast<ptrdiff_t>(size));
+      return IndexFileKind::ours;
+    }
     image.resize(static_cast<size_t>(size - 8));
     return file.read(8, image.data(), image.size()) ? IndexFileKind::ours : IndexFileKind::damaged;
   }
@@ -107,7 +123,7 @@ IndexFileKind readIndexFile(const std::string& path, std::vector<unsigned char>&
     if (slots[1].valid && (!slots[0].valid || slots[1].sequence > slots[0].sequence))
       std::swap(slots[0], slots[1]);
     for (const Slot& slot : slots)
-      if (slot.valid && readImage(file, slot, image)) return IndexFileKind::ours;
+      if (slot.valid && readImage(file, slot, start, held, image)) return IndexFileKind::ours;
     image.clear();
     return IndexFileKind::damaged;
   }
