@@ -123,28 +123,25 @@ std::string DirectoryCache::findGiven(const std::string& directory, const struct
   const std::string path = directory.empty() ? "." : directory;
   std::lock_guard<std::mutex> guard(lock);
   if (forkedChild.exchange(false)) startOverAfterFork();
+  // A directory that is not kept yet is read now: the name, about to be created or known
+  // missing, is most often not there, and the next names made in the directory are then
+  // answered from its listing too.
   if (events >= 0) {
-    applyEvents();
-    auto found = listings.find(Key{status.st_dev, status.st_ino});
-    if (found != listings.end() && isTrusted(found->second, status)) {
-      Listing& listing = found->second;
-      listing.modified = status.st_mtim;
-      listing.size = status.st_size;
-      listing.changedByEvents = false;
-      listing.lastUse = ++useClock;
-      auto names = listing.byFolded.find(folded(name));
-      if (names == listing.byFolded.end() || names->second.empty()) return {};
+    if (Listing* listing = keptListing(path, status, false)) {
+      auto names = listing->byFolded.find(folded(name));
+      if (names == listing->byFolded.end() || names->second.empty()) return {};
       if (std::binary_search(names->second.begin(), names->second.end(), name)) return name;
       return names->second.front();
     }
   }
-  // Not kept: the name itself is looked for first, as it mostly exists as given.
+  // Nothing can be kept: the name itself is looked for first, as a name that is there mostly
+  // exists as given.
   if (!knownMissing) {
     struct stat entry;
     const std::string entryPath = path.back() == '/' ? path + name : path + "/" + name;
     if (::lstat(entryPath.c_str(), &entry) == 0) return name;
   }
-  return findLocked(path, status, name, true);
+  return readWithoutCache(path, name);
 }
 
 std::string DirectoryCache::findLocked(const std::string& path, const struct stat& status,

@@ -26,10 +26,11 @@ class DirectoryCache {
   std::string findFolded(const std::string& directory, const std::string& name);
 
   // The entry of the directory named `name` when there is one, else findFolded's answer,
-  // for a directory whose status the caller has just taken (lstat, a directory). While the
-  // directory's listing is kept the listing answers both, with no call to the file system
-  // but the read of the change queue: a table about to be created in a directory of
-  // thousands is then not looked up by name, which costs most when the name is not there.
+  // for a directory whose status the caller has just taken (lstat, a directory). The
+  // directory's listing answers both, with no call to the file system but the read of the
+  // change queue once it is kept, and it is read and kept at the first such question: a
+  // table about to be created in a directory of thousands is then not looked up by name,
+  // which costs most when the name is not there.
   std::string findInDirectory(const std::string& directory, const struct stat& status,
                               const std::string& name);
 

@@ -288,6 +288,21 @@ TEST_F(PathLookupTest, NewPathAnswersAsResolvePathBeforeAndAfterItsDirectoryIsKe
   }
 }
 
+// The first question about a directory reads it; that answer keeps the lookup's rule: the
+// exact name when it is there, else the smallest of its case variants.
+TEST_F(PathLookupTest, NewPathFirstAskedInADirectoryPrefersTheExactName) {
+  std::filesystem::create_directory(dir / "fresh");
+  writeFile(dir / "fresh/B.DBF", "upper");
+  writeFile(dir / "fresh/b.dbf", "lower");
+  EXPECT_EQ(resolveNewPath(dir / "fresh/b.dbf"), dir / "fresh/b.dbf");
+  EXPECT_EQ(resolveNewPath(dir / "fresh/b.Dbf"), dir / "fresh/B.DBF");
+  std::filesystem::create_directory(dir / "other");
+  writeFile(dir / "other/c.dbf", "");
+  writeFile(dir / "other/C.DBF", "");
+  EXPECT_EQ(resolveNewPath(dir / "other/c.DBF"), dir / "other/C.DBF");
+  EXPECT_EQ(resolveNewPath(dir / "other/c.dbf"), dir / "other/c.dbf");
+}
+
 // Once a directory is kept, a new name is answered from its listing, which must follow
 // every change made behind the program's back, by this process or another.
 TEST_F(PathLookupTest, NewPathInAKeptDirectorySeesChangesMadeBehindItsBack) {
