@@ -16,10 +16,11 @@
 //   then    the name's bytes (cut at a zero byte), then the packet.
 //
 // The work directory lies inside a parent made for the run, on a memory file system where
-// there is one; it is reused between inputs (only what an input made is removed), since
-// file calls are most of an input's time: an import makes a few hundred, and the target
-// adds as few as it can to them. After every input the parent must hold nothing but the
-// work directory, so a name that reached a path outside it stops the run.
+// there is one; it is reused between inputs (only what an input made is moved out, into a
+// trash beside it that a thread of the target empties), since file calls are most of an
+// input's time: an import makes a few hundred, and the target adds as few as it can to them.
+// After every input the parent must hold nothing but the work directory and the trash, so a
+// name that reached a path outside the work directory stops the run.
 //
 // Seeds: written into the first corpus directory on the command line whenever they are
 // missing there: packets of the packet builder (every entry type, many records, long texts,
@@ -31,14 +32,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/ControlFiles.h"
@@ -58,9 +62,15 @@ using fuzz::writeFile;
 
 fs::path parentDirectory;
 fs::path workDirectory;
+// Beside the work directory: what an input made is moved here, by one rename for each entry of
+// the work directory, and removed by a thread of its own while the next input runs. The name
+// is longer than a system name with "../" before it can be, so that an import led outside the
+// work directory cannot reach into it unseen.
+const char* const TRASH_DIRECTORY = "inputs-made-removed-apart";
 // Kept open for the whole run: the work directory is entered, walked and left for every input.
 int parentFd = -1;
 int workFd = -1;
+int trashFd = -1;
 int startFd = -1;               // where libFuzzer was started, whose relative corpus paths it uses
 std::string emptySystemsTable;  // the bytes of a first start's systems table
 
@@ -239,11 +249,59 @@ void removeEntry(int directory, const Entry& entry) {
   stop("cannot remove a file", entry.name);
 }
 
-// Removes what the last input made, leaving the control directory's settings table, so that
-// every input starts from the same state whatever the inputs before it did.
+// The trash is emptied by one thread only, and only of names the main thread moved into it
+// under a fresh name: no two threads ever touch the same entry.
+struct Trash {
+  std::mutex mutex;
+  std::condition_variable added;
+  std::vector<Entry> entries;  // moved in and not yet removed
+  bool stopping = false;
+  std::thread remover;
+} trash;
+unsigned long movedToTrash = 0;  // the main thread's own count, which names the next entry
+
+void removeTrash() {
+  std::unique_lock<std::mutex> lock(trash.mutex);
+  for (;;) {
+    trash.added.wait(lock, [] { return !trash.entries.empty() || trash.stopping; });
+    if (trash.entries.empty()) return;
+    std::vector<Entry> entries;
+    entries.swap(trash.entries);
+    lock.unlock();
+    for (const Entry& entry : entries) removeEntry(trashFd, entry);
+    lock.lock();
+  }
+}
+
+// Run at exit before the scratch directory is removed: what is still in the trash is removed
+// first, so that no thread works inside a directory that is being removed.
+void stopRemovingTrash() {
+  {
+    std::lock_guard<std::mutex> lock(trash.mutex);
+    trash.stopping = true;
+  }
+  trash.added.notify_one();
+  trash.remover.join();
+  ::unlinkat(parentFd, TRASH_DIRECTORY, AT_REMOVEDIR);
+}
+
+// Moves what the last input made into the trash, leaving the control directory's settings
+// table, so that every input starts from the same state whatever the inputs before it did.
 void resetWorkDirectory() {
+  std::vector<Entry> moved;
   for (const Entry& entry : entriesFromStart(workFd)) {
-    if (entry.name != CONTROL_DIRECTORY) removeEntry(workFd, entry);
+    if (entry.name == CONTROL_DIRECTORY) continue;
+    std::string name = std::to_string(movedToTrash++);
+    if (::renameat(workFd, entry.name.c_str(), trashFd, name.c_str()) != 0)
+      stop("cannot move into the trash", entry.name);
+    moved.push_back({std::move(name), entry.type});
+  }
+  if (!moved.empty()) {
+    {
+      std::lock_guard<std::mutex> lock(trash.mutex);
+      trash.entries.insert(trash.entries.end(), moved.begin(), moved.end());
+    }
+    trash.added.notify_one();
   }
   writeFile(SYSTEM_TABLE_NAME, reinterpret_cast<const std::uint8_t*>(emptySystemsTable.data()),
             emptySystemsTable.size());
@@ -251,7 +309,7 @@ void resetWorkDirectory() {
 
 void requireNothingOutside() {
   for (const Entry& entry : entriesFromStart(parentFd)) {
-    if (entry.name != workDirectory.filename())
+    if (entry.name != workDirectory.filename() && entry.name != TRASH_DIRECTORY)
       stop("file written outside the work directory", (parentDirectory / entry.name).string());
   }
 }
@@ -339,7 +397,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   parentFd = ::open(parentDirectory.c_str(), directoryFlags);
   workFd = ::open(workDirectory.c_str(), directoryFlags);
   startFd = ::open(".", directoryFlags);
-  if (parentFd < 0 || workFd < 0 || startFd < 0 || ::fchdir(workFd) != 0) std::abort();
+  if (::mkdirat(parentFd, TRASH_DIRECTORY, 0700) == 0)
+    trashFd = ::openat(parentFd, TRASH_DIRECTORY, directoryFlags);
+  if (parentFd < 0 || workFd < 0 || startFd < 0 || trashFd < 0 || ::fchdir(workFd) != 0)
+    std::abort();
+  trash.remover = std::thread(removeTrash);
+  std::atexit(stopRemovingTrash);
   {
     Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
     Database settingsTable(SETTINGS_TABLE_NAME, Database::defaultSettings());
