@@ -32,7 +32,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +43,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "app/ControlFiles.h"
@@ -179,6 +180,14 @@ bool isPlainFileName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
+// A systems table with a prior record is made through the engine the first time it is needed
+// and its bytes written directly after that: the engine's open, append and close, and reading
+// the table back, were a dozen file calls for half the inputs. A table kept from an earlier
+// day carries that day's date in its header, as the empty table made at the start does.
+// Bounded, since most names come up only a few times.
+std::unordered_map<std::string, std::string> priorSystemsTables;
+constexpr std::size_t PRIOR_TABLES_KEPT = 4096;
+
 void writePriorRecord(const std::string& name, std::uint8_t number) {
   Database table(SYSTEM_TABLE_NAME, Database::defaultSettings());
   table.open();
@@ -250,10 +259,11 @@ void removeEntry(int directory, const Entry& entry) {
 }
 
 // The trash is emptied by one thread only, and only of names the main thread moved into it
-// under a fresh name: no two threads ever touch the same entry.
+// under a fresh name: no two threads ever touch the same entry. The thread looks for work
+// every millisecond rather than being woken: waking it would cost the main thread a system
+// call for every input, while looking costs the thread alone.
 struct Trash {
   std::mutex mutex;
-  std::condition_variable added;
   std::vector<Entry> entries;  // moved in and not yet removed
   bool stopping = false;
   std::thread remover;
@@ -261,15 +271,19 @@ struct Trash {
 unsigned long movedToTrash = 0;  // the main thread's own count, which names the next entry
 
 void removeTrash() {
-  std::unique_lock<std::mutex> lock(trash.mutex);
   for (;;) {
-    trash.added.wait(lock, [] { return !trash.entries.empty() || trash.stopping; });
-    if (trash.entries.empty()) return;
     std::vector<Entry> entries;
-    entries.swap(trash.entries);
-    lock.unlock();
+    bool stopping;
+    {
+      std::lock_guard<std::mutex> lock(trash.mutex);
+      entries.swap(trash.entries);
+      stopping = trash.stopping;
+    }
     for (const Entry& entry : entries) removeEntry(trashFd, entry);
-    lock.lock();
+    if (entries.empty()) {
+      if (stopping) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 }
 
@@ -280,14 +294,13 @@ void stopRemovingTrash() {
     std::lock_guard<std::mutex> lock(trash.mutex);
     trash.stopping = true;
   }
-  trash.added.notify_one();
   trash.remover.join();
   ::unlinkat(parentFd, TRASH_DIRECTORY, AT_REMOVEDIR);
 }
 
 // Moves what the last input made into the trash, leaving the control directory's settings
 // table, so that every input starts from the same state whatever the inputs before it did.
-void resetWorkDirectory() {
+void resetWorkDirectory(const std::string& systemsTable) {
   std::vector<Entry> moved;
   for (const Entry& entry : entriesFromStart(workFd)) {
     if (entry.name == CONTROL_DIRECTORY) continue;
@@ -297,14 +310,11 @@ void resetWorkDirectory() {
     moved.push_back({std::move(name), entry.type});
   }
   if (!moved.empty()) {
-    {
-      std::lock_guard<std::mutex> lock(trash.mutex);
-      trash.entries.insert(trash.entries.end(), moved.begin(), moved.end());
-    }
-    trash.added.notify_one();
+    std::lock_guard<std::mutex> lock(trash.mutex);
+    trash.entries.insert(trash.entries.end(), moved.begin(), moved.end());
   }
-  writeFile(SYSTEM_TABLE_NAME, reinterpret_cast<const std::uint8_t*>(emptySystemsTable.data()),
-            emptySystemsTable.size());
+  writeFile(SYSTEM_TABLE_NAME, reinterpret_cast<const std::uint8_t*>(systemsTable.data()),
+            systemsTable.size());
 }
 
 void requireNothingOutside() {
@@ -328,16 +338,22 @@ void importOne(const std::uint8_t* bytes, std::size_t size) {
   if (name.empty()) name = "FUZZ";
   const std::size_t packetStart = 2 + nameLength;
 
-  resetWorkDirectory();
-  if (flags & PRIOR_RECORD) writePriorRecord(name, bytes[1]);
+  const std::string priorKey = name + '\0' + static_cast<char>(bytes[1]);
+  const std::string* systemsBefore = &emptySystemsTable;
+  if (flags & PRIOR_RECORD) {
+    const auto kept = priorSystemsTables.find(priorKey);
+    systemsBefore = kept == priorSystemsTables.end() ? nullptr : &kept->second;
+  }
+  resetWorkDirectory(systemsBefore ? *systemsBefore : emptySystemsTable);
+  if (!systemsBefore) {
+    writePriorRecord(name, bytes[1]);
+    if (priorSystemsTables.size() >= PRIOR_TABLES_KEPT) priorSystemsTables.clear();
+    systemsBefore = &(priorSystemsTables[priorKey] = readFile(SYSTEM_TABLE_NAME));
+  }
   if (flags & PRIOR_LOG) std::ofstream(IMPORT_LOG_NAME) << EARLIER_LOG;
   const std::string fileName = caseOf(name, (flags >> 3) & 0x03);
   writeFile(isPlainFileName(fileName) ? fileName : std::string("FUZZ.TOV"), bytes + packetStart,
             size - packetStart);
-  // Without a prior record the table holds what the reset wrote; reading it back would only
-  // cost file calls.
-  const std::string systemsBefore =
-      flags & PRIOR_RECORD ? readFile(SYSTEM_TABLE_NAME) : emptySystemsTable;
 
   Database systemTable(SYSTEM_TABLE_NAME, Database::defaultSettings());
   bool failed = false;
@@ -359,7 +375,7 @@ void importOne(const std::uint8_t* bytes, std::size_t size) {
   Database::defaultSettings()->errorCode = 0;
 
   if (failed)
-    require(readFile(SYSTEM_TABLE_NAME) == systemsBefore,
+    require(readFile(SYSTEM_TABLE_NAME) == *systemsBefore,
             "a failed import changed the systems table");
   std::error_code error;
   require(!fs::exists("TOV.$$$", error) && !fs::exists(TMP_SYSTEM_TABLE_NAME, error),
