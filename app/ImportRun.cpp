@@ -70,7 +70,9 @@ bool runPacketImport(Database* systemTable, UIW_STRING* progressField) {
     throw;
   }
   const bool replaced = finishImport(systemTable);
-  removeImportWorkFiles();
+  // A replaced table took the work copy's name away, and the importer removed its index
+  // file as it ended; only that removal can have been refused (a file made read-only).
+  if (!replaced || pathExists(INDEX_WORK_FILE_NAME)) removeImportWorkFiles();
   if (replaced && packetDone) removeImportedPacket(system);
   return replaced;
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -53,11 +54,16 @@ OsResult copyFile(const std::string& source, const std::string& target, bool rep
   FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!out.isOpen()) return osAccessDenied;
 
+  // What the file held when it was opened is copied, in blocks of at most what is left of
+  // it: a file of one block is read in one call, with no read that would only find its end.
+  // A file cut short meanwhile is copied as far as it goes; one that grows, as far as it
+  // went when it was opened.
   bool ok = true;
   char block[65536];
-  off_t copied = 0;
-  for (;;) {
-    const long got = in.readFully(block, sizeof block);
+  for (off_t copied = 0; copied < status.st_size;) {
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<off_t>(status.st_size - copied, sizeof block));
+    const long got = in.readFully(block, wanted);
     if (got < 0) ok = false;
     if (got <= 0) break;
     if (out.writeAll(block, static_cast<std::size_t>(got)) < static_cast<std::size_t>(got)) {
@@ -65,10 +71,12 @@ OsResult copyFile(const std::string& source, const std::string& target, bool rep
       break;
     }
     copied += got;
-    // A block read short that completes the file ended at its end: asking again would only
-    // answer so. One short of the size may have ended at a read error, which the next read
-    // reports.
-    if (static_cast<std::size_t>(got) < sizeof block && copied >= status.st_size) break;
+    // Short of what the size promised: the file was cut short, or a read failed, which the
+    // next read answers.
+    if (static_cast<std::size_t>(got) < wanted) {
+      if (in.readFully(block, 1) < 0) ok = false;
+      break;
+    }
   }
   // DOS's COPY kept the file's date and time.
   struct timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -382,27 +383,38 @@ void importOne(const std::uint8_t* bytes, std::size_t size) {
           "a work file was left");
 }
 
-// libFuzzer's leak check after an input scans the whole heap whenever the input made more
-// allocations than it freed, which the program's directory cache (kept between inputs, and
-// bounded) does on nearly every input: that scan took most of the run's time. Leaks are still
-// found by the sanitizer when the run ends. A -detect_leaks given on the command line wins.
-void withoutLeakCheckPerInput(int* argc, char*** argv) {
-  for (int i = 1; i < *argc; ++i) {
-    if (std::string((*argv)[i]).rfind("-detect_leaks=", 0) == 0) return;
-  }
+// Settings of libFuzzer's that this target runs best with, put before the command line's
+// own; a flag given there wins.
+// - The leak check after an input scans the whole heap whenever the input made more
+//   allocations than it freed, which the program's directory cache (kept between inputs, and
+//   bounded) does on nearly every input: that scan took most of the run's time. Leaks are
+//   still found by the sanitizer when the run ends.
+// - The scheduler counts as rare every feature seen fewer times than the threshold (255 by
+//   default), and looks each feature of every input up in that list one by one: with the
+//   12,000 or so features of an import the list held thousands, and the search took a tenth
+//   of the run. With 16 it holds the hundred rarest features sooner; side by side, runs found
+//   as much coverage and ran a tenth more inputs.
+void withTargetDefaults(int* argc, char*** argv) {
+  static char leakCheck[] = "-detect_leaks=0";
+  static char rareFeatures[] = "-entropic_feature_frequency_threshold=16";
   static std::vector<char*> arguments;
-  static char flag[] = "-detect_leaks=0";
   arguments.assign(*argv, *argv + *argc);
-  arguments.insert(arguments.begin() + 1, flag);
+  for (char* flag : {leakCheck, rareFeatures}) {
+    const std::string name(flag, std::strchr(flag, '=') + 1);
+    const bool given = std::any_of(arguments.begin() + 1, arguments.end(), [&](const char* arg) {
+      return std::string(arg).rfind(name, 0) == 0;
+    });
+    if (!given) arguments.insert(arguments.begin() + 1, flag);
+  }
+  *argc = static_cast<int>(arguments.size());
   arguments.push_back(nullptr);
-  *argc += 1;
   *argv = arguments.data();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  withoutLeakCheckPerInput(argc, argv);
+  withTargetDefaults(argc, argv);
   // The engine's default report waits for a key on the terminal.
   error4setReportFunction([](int, const std::string&) {});
   parentDirectory = fuzz::makeScratchDirectory("tov-fuzz-import");

@@ -6,6 +6,7 @@
 #include "app/ImportRun.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -82,6 +83,22 @@ TEST_F(ImportRunTest, ACleanImportReplacesTheSystemsTableAndRemovesPacketLogAndW
   for (const char* gone : {"NET.TOV", "ERROR.LOG", "TOV.$$$", TMP_SYSTEM_TABLE_NAME})
     EXPECT_FALSE(exists(gone)) << gone;
   ASSERT_NE(systemTable.data, nullptr) << "the systems table is open again";
+}
+
+// The importer removes its index file as the DOS delete did, which keeps a read-only file;
+// the run's end then still removes it, as it removes any work file.
+TEST_F(ImportRunTest, AnIndexFileMadeReadOnlyIsRemovedWhenTheImportEnds) {
+  PacketBuilder builder;
+  builder.packetNumber(1).areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}});
+  builder.write("NET.TOV");
+  const mode_t before = ::umask(0222);
+  const bool imported = import("NET");
+  ::umask(before);
+  EXPECT_TRUE(imported);
+  EXPECT_EQ(readTable(SYSTEM_TABLE_NAME, {"SYSTEM", "PKNUM"}),
+            (std::vector<std::vector<std::string>>{{"NET     ", "    1"}}));
+  for (const char* gone : {"NET.TOV", "TOV.$$$", TMP_SYSTEM_TABLE_NAME})
+    EXPECT_FALSE(exists(gone)) << gone;
 }
 
 TEST_F(ImportRunTest, WorkFilesLeftByAnInterruptedRunAreNeverUsed) {
