@@ -60,10 +60,12 @@ bool runPacketImport(Database* systemTable, UIW_STRING* progressField) {
   const std::string system = importSystemName;
   const bool logExisted = logExists();
   bool packetDone = false;
+  bool indexFileLeft = false;
   try {
     PacketImporter importer(progressField);
     importer.run();
     packetDone = importer.close();
+    indexFileLeft = importer.leftIndexFile();
   } catch (...) {
     removeImportWorkFiles();
     removeEmptyNewLog(logExisted);
@@ -71,8 +73,8 @@ bool runPacketImport(Database* systemTable, UIW_STRING* progressField) {
   }
   const bool replaced = finishImport(systemTable);
   // A replaced table took the work copy's name away, and the importer removed its index
-  // file as it ended; only that removal can have been refused (a file made read-only).
-  if (!replaced || pathExists(INDEX_WORK_FILE_NAME)) removeImportWorkFiles();
+  // file as it ended, unless that removal was refused.
+  if (!replaced || indexFileLeft) removeImportWorkFiles();
   if (replaced && packetDone) removeImportedPacket(system);
   return replaced;
 }

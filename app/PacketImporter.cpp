@@ -319,7 +319,7 @@ void PacketImporter::readRecords() {
   }
 
   indexFile.close();
-  osDelete(INDEX_WORK_FILE_NAME);
+  indexFileLeft = osDelete(INDEX_WORK_FILE_NAME) != osOk;
 }
 
 // Each directory comes after its parent. Within a directory this import has just made

@@ -54,6 +54,10 @@ class PacketImporter {
   // found, the directory search's FileBufferError.
   bool close();
 
+  // The index work file "TOV.$$$" is still there because its removal at the end of the run
+  // was refused (the DOS delete keeps a read-only file); the import's end then sweeps it.
+  bool leftIndexFile() const { return indexFileLeft; }
+
   // The stores of a text of the packet into a field, also used by the file-list reader's
   // direct stores for the fields they do not handle. The fields are resolved by name once
   // per table, when it is created: a lookup per record was a third of a large import.
@@ -120,6 +124,7 @@ class PacketImporter {
 
   bool runCompleted = false;
   bool problemFound = false;
+  bool indexFileLeft = false;
   bool recordsCutShort = false;
   int shownPercent = -1;
   // The index positions [samePercentFrom, samePercentBelow) of an index part of

@@ -27,6 +27,7 @@
 // cut packets, a wrong sequence), under several names and prior states.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,7 +74,10 @@ const char* const TRASH_DIRECTORY = "inputs-made-removed-apart";
 int parentFd = -1;
 int workFd = -1;
 int trashFd = -1;
-int startFd = -1;               // where libFuzzer was started, whose relative corpus paths it uses
+int startFd = -1;  // where libFuzzer was started, whose relative corpus paths it uses
+// The kernel's notice of every entry made in the parent; the parent is listed only when
+// there is one, where listing it after every input cost three calls.
+int parentChanges = -1;
 std::string emptySystemsTable;  // the bytes of a first start's systems table
 
 constexpr std::uint8_t PRIOR_RECORD = 0x20;
@@ -319,6 +323,8 @@ void resetWorkDirectory(const std::string& systemsTable) {
 }
 
 void requireNothingOutside() {
+  alignas(inotify_event) char notices[4096];
+  if (::read(parentChanges, notices, sizeof notices) < 0 && errno == EAGAIN) return;
   for (const Entry& entry : entriesFromStart(parentFd)) {
     if (entry.name != workDirectory.filename() && entry.name != TRASH_DIRECTORY)
       stop("file written outside the work directory", (parentDirectory / entry.name).string());
@@ -427,6 +433,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   startFd = ::open(".", directoryFlags);
   if (::mkdirat(parentFd, TRASH_DIRECTORY, 0700) == 0)
     trashFd = ::openat(parentFd, TRASH_DIRECTORY, directoryFlags);
+  parentChanges = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (parentChanges < 0 ||
+      ::inotify_add_watch(parentChanges, parentDirectory.c_str(), IN_CREATE | IN_MOVED_TO) < 0)
+    std::abort();
   if (parentFd < 0 || workFd < 0 || startFd < 0 || trashFd < 0 || ::fchdir(workFd) != 0)
     std::abort();
   trash.remover = std::thread(removeTrash);
