@@ -309,13 +309,9 @@ DirectoryCache::Listing* DirectoryCache::fill(const std::string& path, const str
     byWatch.erase(previous);
     listings.erase(stale);
   }
-  // Read on the descriptor itself: opendir takes the directory's status on its own, and
-  // the identity check here needs it once more.
+  // Read on the descriptor itself: opendir takes the directory's status on its own.
   const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  struct stat opened;
-  if (dir < 0 || ::fstat(dir, &opened) != 0 || opened.st_dev != status.st_dev ||
-      opened.st_ino != status.st_ino) {
-    if (dir >= 0) ::close(dir);
+  if (dir < 0) {
     ::inotify_rm_watch(events, watch);
     return nullptr;
   }
@@ -326,6 +322,10 @@ DirectoryCache::Listing* DirectoryCache::fill(const std::string& path, const str
   listing.size = status.st_size;
   byWatch[watch] = key;
   ++reads;
+  // The directory read must be the one whose status the caller took, not one put in its
+  // place meanwhile. Its "." entry names its own inode, which settles that without asking
+  // for the descriptor's status; where it does not, the status decides.
+  bool readItself = false;
   alignas(dirent64) char buffer[32 * 1024];
   for (;;) {
     const ssize_t got = ::getdents64(dir, buffer, sizeof buffer);
@@ -339,9 +339,17 @@ DirectoryCache::Listing* DirectoryCache::fill(const std::string& path, const str
     if (got == 0) break;
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      if (std::strcmp(entry->d_name, ".") == 0 && entry->d_ino == status.st_ino) readItself = true;
       addName(listing.byFolded[folded(entry->d_name)], entry->d_name);
       at += entry->d_reclen;
     }
+  }
+  struct stat opened;
+  if (!readItself && (::fstat(dir, &opened) != 0 || opened.st_dev != status.st_dev ||
+                      opened.st_ino != status.st_ino)) {
+    ::close(dir);
+    forget(key);
+    return nullptr;
   }
   ::close(dir);
   return &listing;

@@ -17,11 +17,15 @@ bool syncPath(const std::string& path, int flags) {
 }  // namespace
 
 FileDescriptor createFreshFileForWriting(const std::string& path, mode_t mode) {
-  // A link planted under the name would otherwise have the file it names truncated and
-  // overwritten; removing the entry first takes away the link itself, never its target.
+  // O_EXCL refuses any entry of the name, a link too, without following it: a link planted
+  // there would otherwise have the file it names truncated and overwritten. The entry is
+  // then removed (the link itself, never its target) and the file made anew; the name is
+  // mostly free, and the removal is then not asked for.
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  FileDescriptor file(::open(path.c_str(), flags, mode));
+  if (file.isOpen() || errno != EEXIST) return file;
   if (!removeEntry(path) && errno != ENOENT) return FileDescriptor();
-  return FileDescriptor(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  return FileDescriptor(::open(path.c_str(), flags, mode));
 }
 
 bool removeEntry(const std::string& path) { return ::unlink(path.c_str()) == 0; }

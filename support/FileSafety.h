@@ -10,9 +10,9 @@
 
 #include "support/FileDescriptor.h"
 
-// Removes whatever entry has that name (a file or a link, never what a link points to),
-// then creates the file anew for writing with O_CREAT | O_EXCL | O_NOFOLLOW. Not open, with
-// errno set, when it fails. The name is used as given: callers resolve it first.
+// Creates the file anew for writing with O_CREAT | O_EXCL | O_NOFOLLOW, removing first
+// whatever entry has that name (a file or a link, never what a link points to). Not open,
+// with errno set, when it fails. The name is used as given: callers resolve it first.
 FileDescriptor createFreshFileForWriting(const std::string& path, mode_t mode);
 
 // unlink(2): removes the entry (a file or a link itself), never a directory. False with
