@@ -49,6 +49,14 @@ std::string normalized(const std::string& path) {
   return normal;
 }
 
+// A path with no '\', no separator repeated and none at its end is already in the form the
+// walk would give it: it needs no taking apart to be tried, which most lookups of the program
+// then skip.
+bool isPlainForm(const std::string& path) {
+  return !path.empty() && path.back() != '/' && path.find('\\') == std::string::npos &&
+         path.find("//") == std::string::npos;
+}
+
 std::string joinAll(const std::string& normal, const std::vector<std::string>& components,
                     std::size_t count) {
   std::string result = normal.front() == '/' ? "/" : "";
@@ -88,10 +96,16 @@ std::string resolve(const std::string& path, bool& existsAsGiven, bool& keptAsGi
                     struct stat& status) {
   existsAsGiven = false;
   keptAsGiven = false;
+  const bool plain = isPlainForm(path);
+  if (plain && ::lstat(path.c_str(), &status) == 0) {
+    existsAsGiven = true;
+    return path;
+  }
   const std::string normal = normalized(path);
   const std::vector<std::string> components = splitComponents(normal);
   const std::string given = joinAll(normal, components, components.size());
-  if (::lstat(given.empty() ? "." : given.c_str(), &status) == 0) {
+  // A plain path was tried as given just now.
+  if (!plain && ::lstat(given.empty() ? "." : given.c_str(), &status) == 0) {
     existsAsGiven = true;
     return withTrailingSlash(normal, given);
   }
@@ -138,26 +152,28 @@ PathEntry lookUpPath(const std::string& path) {
 
 std::string resolveNewPath(const std::string& path) {
   if (path.empty()) return path;
-  std::string normal = path;
-  for (char& c : normal)
-    if (c == '\\') c = '/';
-  const std::vector<std::string> components = splitComponents(normal);
-  if (components.empty() || components.back() == "." || components.back() == "..")
-    return resolvePath(path);
+  const std::string normal = normalized(path);
+  std::string directory;
+  std::string name;
+  if (isPlainForm(normal)) {
+    const std::size_t slash = normal.rfind('/');
+    name = slash == std::string::npos ? normal : normal.substr(slash + 1);
+    if (slash != std::string::npos) directory = slash == 0 ? "/" : normal.substr(0, slash);
+  } else {
+    const std::vector<std::string> components = splitComponents(normal);
+    if (components.empty()) return resolvePath(path);
+    name = components.back();
+    directory = joinAll(normal, components, components.size() - 1);
+  }
+  if (name == "." || name == "..") return resolvePath(path);
   // When the directory part exists as given, each of its components does (the kernel found
   // them so), and resolvePath would keep every one of them as given.
-  std::string directory = normal.front() == '/' ? "/" : "";
-  for (std::size_t i = 0; i + 1 < components.size(); ++i)
-    directory = join(directory, components[i]);
   struct stat status;
   if (::lstat(directory.empty() ? "." : directory.c_str(), &status) != 0 ||
       !S_ISDIR(status.st_mode))
     return resolvePath(path);
-  const std::string onDisk =
-      DirectoryCache::instance().findInDirectory(directory, status, components.back());
-  std::string result = join(directory, onDisk.empty() ? components.back() : onDisk);
-  if (normal.back() == '/' && result.back() != '/') result += '/';
-  return result;
+  const std::string onDisk = DirectoryCache::instance().findInDirectory(directory, status, name);
+  return withTrailingSlash(normal, join(directory, onDisk.empty() ? name : onDisk));
 }
 
 bool pathExists(const std::string& path) {
