@@ -51,13 +51,6 @@ constexpr std::size_t maximumTextLength = 255;
 
 const std::string& systemName() { return importSystemName; }
 
-// The per-system tables are filled and closed one at a time, before anything looks for
-// them: each appears under its name only once whole.
-void createFilledTable(Database& table, std::span<const TableField> fields) {
-  addFields(table, fields);
-  table.createFilled();
-}
-
 // One field of the record being built, written straight into the record's bytes: the
 // file-list reader stores five fields for every line of a packet, and the way through the
 // field object and its type cost more than the bytes. Fields whose stores convert (a date
@@ -328,7 +321,7 @@ void PacketImporter::readRecords() {
 // case (a second directory of the system would split its tables), and a mkdir that finds
 // the name taken leaves it as it is.
 void PacketImporter::makeDirectories() {
-  std::vector<std::pair<std::string, std::string>> made;  // as named, and on disk
+  std::vector<std::pair<std::string, std::string>>& made = madeDirectories;
   for (const std::string& directory : systemDirectories(systemName())) {
     const std::size_t slash = directory.find_last_of('/');
     std::string onDisk;
@@ -340,6 +333,28 @@ void PacketImporter::makeDirectories() {
     if (onDisk.empty()) onDisk = resolveNewPath(directory);
     if (::mkdir(onDisk.c_str(), 0777) == 0) made.emplace_back(directory, onDisk);
   }
+}
+
+// The per-system tables are filled and closed one at a time, before anything looks for
+// them: each appears under its name only once whole. In a directory this import made, the
+// table's name is looked for among the tables made there before, which a packet can name
+// again in another case; a table of another name is made as named.
+void PacketImporter::createFilledTable(Database& table, std::span<const TableField> fields) {
+  addFields(table, fields);
+  const std::string& path = table.fileName;
+  const std::size_t slash = path.find_last_of('/');
+  const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  for (const auto& [named, onDisk] : madeDirectories) {
+    if (named != directory) continue;
+    const std::string name = path.substr(slash + 1);
+    std::string folded = onDisk + '/' + name;
+    for (char& c : folded)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const auto made = tablesInMadeDirectories.try_emplace(folded, onDisk + '/' + name).first;
+    table.createFilledAs(made->second);
+    return;
+  }
+  table.createFilled();
 }
 
 void PacketImporter::updateSystemRecord() {

@@ -6,9 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "app/PacketFormat.h"
+#include "app/SystemTables.h"
 #include "support/Database.h"
 
 class Time;
@@ -70,6 +75,9 @@ class PacketImporter {
   void extractIndex();
   void readRecords();
   void makeDirectories();
+  // Creates the table filled (createFilled); in a directory this import made, under a name
+  // found without a look-up.
+  void createFilledTable(Database& table, std::span<const TableField> fields);
   void updateSystemRecord();
   // After a problem in the index: the system's record gets back the packet number it had.
   void keepLastPacketNumber();
@@ -132,4 +140,9 @@ class PacketImporter {
   std::int64_t progressLength = 0;
   std::int64_t samePercentFrom = 0;
   std::int64_t samePercentBelow = 0;
+  // The directories this import made, as named and on disk, and the tables it made in them,
+  // by their paths on disk folded to upper case: nothing else lies in a directory made so
+  // short a while ago, so a table there needs no look-up but among the ones made before it.
+  std::vector<std::pair<std::string, std::string>> madeDirectories;
+  std::unordered_map<std::string, std::string> tablesInMadeDirectories;
 };

@@ -98,10 +98,12 @@ void Database::create() { createTable(false); }
 
 void Database::createFilled() { createTable(true); }
 
-void Database::createTable(bool filledBeforeNamed) {
+void Database::createFilledAs(const std::string& nameOnDisk) { createTable(true, &nameOnDisk); }
+
+void Database::createTable(bool filledBeforeNamed, const std::string* nameOnDisk) {
   if (pendingFields == nullptr) throw DatabaseError("No database structure has been created.");
   const TAG4INFO* tags = pendingTags == nullptr ? nullptr : pendingTags->tags();
-  const std::string name = newDiskName(fileName);
+  const std::string name = nameOnDisk != nullptr ? *nameOnDisk : newDiskName(fileName);
   data = filledBeforeNamed && tags == nullptr
              ? d4createFilled(settings, name.c_str(), pendingFields->fields())
              : d4create(settings, name.c_str(), pendingFields->fields(), tags);

@@ -59,6 +59,9 @@ class Database {
   // under its name only once closed, whole (d4createFilled); a failed write at the close
   // leaves nothing of it.
   void createFilled();
+  // createFilled under exactly the name given, for a caller that knows it to be the table's
+  // name on disk: no look-up of the name is made.
+  void createFilledAs(const std::string& nameOnDisk);
   // Opens the table when it is closed; in every case goes to its first record.
   void open();
   // Closes an open table; does nothing on a closed one.
@@ -91,5 +94,5 @@ class Database {
 
  private:
   void requireOpen() const;
-  void createTable(bool filledBeforeNamed);
+  void createTable(bool filledBeforeNamed, const std::string* nameOnDisk = nullptr);
 };

@@ -498,6 +498,32 @@ TEST_F(PacketImporterTest, FileListBucketIsItsEighthByte) {
   EXPECT_EQ(readTable("NET/DIRFILES/SHORT.DBF", {"DESC"}), (Rows{{pad("no bucket", 76)}}));
 }
 
+// A packet can name one table twice, in two cases: the second replaces the first under the
+// first one's name, whether this import made the table's directory or found it there.
+TEST_F(PacketImporterTest, ATableNamedAgainInAnotherCaseReplacesTheFirst) {
+  for (const bool found : {false, true}) {
+    std::filesystem::remove_all("NET");
+    if (found) std::filesystem::create_directories("NET/DIRFILES/3");
+    Builder builder;
+    builder.packetNumber(0);
+    builder.fileList("LISTAAA3", {text(0, "first")});
+    builder.fileList("listaaa3", {text(0, "second")});
+    builder.areaNames({{"Utilities", "UTIL", "ZIP", 'Y', 'N', 'Y'}});
+    builder.areaDirectories("UTIL", {{"DISK1", "\\UTIL", "Tools", "LISTAAA3"}});
+    builder.areaDirectories("util", {{"DISK1", "\\UTIL", "Again", "LISTAAA3"}});
+    builder.write("NET.TOV");
+    import("NET");
+    for (const char* directory : {"NET/DIRFILES/3", "NET/AREAS"}) {
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+      EXPECT_EQ(names.size(), 1u) << directory << (found ? ", found" : ", made");
+    }
+    EXPECT_EQ(readTable("NET/DIRFILES/3/LISTAAA3.DBF", {"DESC"}), (Rows{{pad("second", 76)}}));
+    EXPECT_EQ(readTable("NET/AREAS/UTIL.DBF", {"DESC"}), (Rows{{pad("Again", 45)}}));
+  }
+}
+
 TEST_F(PacketImporterTest, ASecondAreaNamesEntryReplacesTheFirstsTable) {
   Builder builder;
   builder.areaNames({{"one", "ONE", "", 'Y', 'Y', 'Y'}, {"two", "TWO", "", 'Y', 'Y', 'Y'}});
