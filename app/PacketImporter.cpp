@@ -321,17 +321,16 @@ void PacketImporter::readRecords() {
 // case (a second directory of the system would split its tables), and a mkdir that finds
 // the name taken leaves it as it is.
 void PacketImporter::makeDirectories() {
-  std::vector<std::pair<std::string, std::string>>& made = madeDirectories;
   for (const std::string& directory : systemDirectories(systemName())) {
     const std::size_t slash = directory.find_last_of('/');
     std::string onDisk;
     if (slash != std::string::npos) {
       const std::string parent = directory.substr(0, slash);
-      for (const auto& [named, path] : made)
+      for (const auto& [named, path] : madeDirectories)
         if (named == parent) onDisk = path + directory.substr(slash);
     }
     if (onDisk.empty()) onDisk = resolveNewPath(directory);
-    if (::mkdir(onDisk.c_str(), 0777) == 0) made.emplace_back(directory, onDisk);
+    if (::mkdir(onDisk.c_str(), 0777) == 0) madeDirectories.emplace_back(directory, onDisk);
   }
 }
 

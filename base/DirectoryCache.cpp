@@ -105,7 +105,11 @@ std::string DirectoryCache::findFolded(const std::string& directory, const std::
   if (forkedChild.exchange(false)) startOverAfterFork();
   struct stat status;
   if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return {};
-  return findLocked(path, status, name);
+  Listing* listing = events >= 0 ? keptListing(path, status) : nullptr;
+  if (listing == nullptr) return readWithoutCache(path, name);
+  auto names = listing->byFolded.find(folded(name));
+  if (names == listing->byFolded.end() || names->second.empty()) return {};
+  return names->second.front();
 }
 
 std::string DirectoryCache::findInDirectory(const std::string& directory, const struct stat& status,
@@ -127,7 +131,7 @@ std::string DirectoryCache::findGiven(const std::string& directory, const struct
   // missing, is most often not there, and the next names made in the directory are then
   // answered from its listing too.
   if (events >= 0) {
-    if (Listing* listing = keptListing(path, status, false)) {
+    if (Listing* listing = keptListing(path, status)) {
       auto names = listing->byFolded.find(folded(name));
       if (names == listing->byFolded.end() || names->second.empty()) return {};
       if (std::binary_search(names->second.begin(), names->second.end(), name)) return name;
@@ -144,20 +148,9 @@ std::string DirectoryCache::findGiven(const std::string& directory, const struct
   return readWithoutCache(path, name);
 }
 
-std::string DirectoryCache::findLocked(const std::string& path, const struct stat& status,
-                                       const std::string& name, bool eventsApplied) {
-  if (events < 0) return readWithoutCache(path, name);
-  Listing* listing = keptListing(path, status, eventsApplied);
-  if (listing == nullptr) return readWithoutCache(path, name);
-  auto names = listing->byFolded.find(folded(name));
-  if (names == listing->byFolded.end() || names->second.empty()) return {};
-  return names->second.front();
-}
-
 DirectoryCache::Listing* DirectoryCache::keptListing(const std::string& path,
-                                                     const struct stat& status,
-                                                     bool eventsApplied) {
-  if (!eventsApplied) applyEvents();
+                                                     const struct stat& status) {
+  applyEvents();
   const Key key{status.st_dev, status.st_ino};
   auto found = listings.find(key);
   Listing* listing = nullptr;
@@ -186,7 +179,7 @@ std::vector<std::string> DirectoryCache::namesMatching(
   const auto take = [&](const std::string& name) {
     if (name != "." && name != ".." && wanted(name)) names.push_back(name);
   };
-  if (Listing* listing = events >= 0 ? keptListing(path, status, false) : nullptr) {
+  if (Listing* listing = events >= 0 ? keptListing(path, status) : nullptr) {
     for (const auto& entry : listing->byFolded)
       for (const std::string& name : entry.second) take(name);
   } else {
@@ -286,8 +279,6 @@ void DirectoryCache::makeRoom() {
   }
 }
 
-// The watch goes in before the directory is read, so that a change during the read is
-// notified; applying it to a listing that already shows it changes nothing.
 // A file system's type is the same in all its directories: while one of them is kept, the
 // device is known to be no network file system, since unmounting it would have dropped that
 // listing (the kernel notifies the unmount to every watch on it).
@@ -295,6 +286,9 @@ bool DirectoryCache::keepsDevice(dev_t device) const {
   auto kept = listings.lower_bound(Key{device, 0});
   return kept != listings.end() && kept->first.first == device;
 }
+
+// The watch goes in before the directory is read, so that a change during the read is
+// notified; applying it to a listing that already shows it changes nothing.
 
 DirectoryCache::Listing* DirectoryCache::fill(const std::string& path, const struct stat& status) {
   if (!keepsDevice(status.st_dev) && isNetworkFileSystem(path)) return nullptr;

@@ -73,11 +73,9 @@ class DirectoryCache {
   void startOverAfterFork();
   std::string findGiven(const std::string& directory, const struct stat& status,
                         const std::string& name, bool knownMissing);
-  // eventsApplied: the change queue was read just before, under the same lock.
-  std::string findLocked(const std::string& path, const struct stat& status,
-                         const std::string& name, bool eventsApplied = false);
-  // The directory's listing, trusted or read anew; null when it cannot be kept.
-  Listing* keptListing(const std::string& path, const struct stat& status, bool eventsApplied);
+  // The directory's listing, trusted or read anew, once the change queue is applied; null
+  // when it cannot be kept.
+  Listing* keptListing(const std::string& path, const struct stat& status);
   bool keepsDevice(dev_t device) const;
   void applyEvents();
   void applyEvent(int watch, std::uint32_t mask, const char* name);

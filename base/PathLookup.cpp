@@ -176,16 +176,12 @@ std::string resolveNewPath(const std::string& path) {
   return withTrailingSlash(normal, join(directory, onDisk.empty() ? name : onDisk));
 }
 
-bool pathExists(const std::string& path) {
-  if (path.empty()) return false;
-  bool existsAsGiven = false;
-  bool keptAsGiven = false;
+bool pathExists(const std::string& path) { return pathExists(lookUpPath(path)); }
+
+bool pathExists(const PathEntry& entry) {
+  if (!entry.exists) return false;
+  // Anything else has just been seen.
+  if (!S_ISLNK(entry.status.st_mode) && entry.path.back() != '/') return true;
   struct stat status;
-  const std::string onDisk = resolve(path, existsAsGiven, keptAsGiven, status);
-  // Missing as given and matched in no other case: the kernel has just said no.
-  if (!existsAsGiven && keptAsGiven) return false;
-  // A link counts as existing only when what it names does, and a name with a slash after it
-  // only when it is a directory; anything else found as given has just been seen.
-  if (existsAsGiven && !S_ISLNK(status.st_mode) && onDisk.back() != '/') return true;
-  return ::stat(onDisk.c_str(), &status) == 0;
+  return ::stat(entry.path.c_str(), &status) == 0;
 }

@@ -38,3 +38,6 @@ std::string resolveNewPath(const std::string& path);
 
 // True when a file or directory of that name exists, matched without regard to case.
 bool pathExists(const std::string& path);
+// The same for an entry looked up already: a link exists when what it names does, a name
+// with a slash after it when it is a directory.
+bool pathExists(const PathEntry& entry);

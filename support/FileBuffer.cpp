@@ -4,7 +4,6 @@
 #include "support/FileBuffer.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -59,14 +58,14 @@ bool FileBuffer::findFirst(const char* pattern) {
 
   findRecord.directory = resolvePath(directoryPart);
   const std::string& directory = findRecord.directory;
+  const auto matches = [&namePattern](const std::string& name) {
+    return wildcardMatch(namePattern, name);
+  };
   // A name without wildcards matches only the names that differ from it in case: the
   // directory's kept listing answers, without reading the directory, and they come in byte
   // order, the order in which the path lookup prefers them.
   if (namePattern.find_first_of("*?") == std::string::npos) {
-    findRecord.names = DirectoryCache::instance().namesMatching(
-        directory, [&namePattern](const std::string& name) {
-          return ::strcasecmp(name.c_str(), namePattern.c_str()) == 0;
-        });
+    findRecord.names = DirectoryCache::instance().namesMatching(directory, matches);
     return takeNextEntry();
   }
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.empty() ? "." : directory.c_str()),
@@ -74,7 +73,7 @@ bool FileBuffer::findFirst(const char* pattern) {
   if (!dir) return true;
   while (dirent* entry = ::readdir(dir.get())) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    if (wildcardMatch(namePattern, entry->d_name)) findRecord.names.emplace_back(entry->d_name);
+    if (matches(entry->d_name)) findRecord.names.emplace_back(entry->d_name);
   }
   return takeNextEntry();
 }

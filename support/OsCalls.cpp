@@ -199,9 +199,7 @@ OsResult osCopy(const char* source, const char* target, std::uint32_t options) {
   // DOS answered 0 here too, as the command had run; that reported a copy that never
   // happened as a success. The missing source now answers 87, as osDelete does; a link
   // counts as missing when what it names is.
-  struct stat status;
-  if (!from.exists || (S_ISLNK(from.status.st_mode) && ::stat(from.path.c_str(), &status) != 0))
-    return osInvalidParameter;
+  if (!pathExists(from)) return osInvalidParameter;
   // The target is most often a name about to be made: its directory's listing answers.
   return copyFile(from.path, resolveNewPath(target), replace);
 }

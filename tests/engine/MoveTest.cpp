@@ -27,6 +27,11 @@ class Moves : public EngineTest {
     for (int i = 1; i <= records; ++i) append(data, {recordName(i), std::to_string(i)});
     return data;
   }
+  // The table closed and opened again, so that its records are read from the file.
+  DATA4* reopenedTable(int records) {
+    EXPECT_EQ(d4close(table(records)), 0);
+    return d4open(&code, path("T.DBF").c_str());
+  }
 };
 
 struct MoveCase {
@@ -307,9 +312,7 @@ TEST_F(Moves, JumpsSeeEveryWriteThroughTheSameHandle) {
 // Another program cutting the file short under the map: the jump that finds it gone is a
 // read error, reported, not the end of the program.
 TEST_F(Moves, TableCutShortUnderTheMapIsAReadError) {
-  DATA4* data = table(2000);
-  ASSERT_EQ(d4close(data), 0);
-  data = d4open(&code, path("T.DBF").c_str());
+  DATA4* data = reopenedTable(2000);
   ASSERT_EQ(d4go(data, 1500), 0);
   ASSERT_EQ(::truncate(path("T.DBF").c_str(), 200), 0);
   EXPECT_EQ(d4go(data, 1900), e4read);
@@ -331,9 +334,7 @@ void PrintTo(const CutAfterJumpCase& c, std::ostream* out) { *out << c.label; }
 class CutAfterJump : public Moves, public ::testing::WithParamInterface<CutAfterJumpCase> {};
 
 TEST_P(CutAfterJump, IsAReadErrorAndNothingIsWritten) {
-  DATA4* data = table(2000);
-  ASSERT_EQ(d4close(data), 0);
-  data = d4open(&code, path("T.DBF").c_str());
+  DATA4* data = reopenedTable(2000);
   FIELD4* name = d4field(data, "NAME");
   ASSERT_EQ(d4go(data, 1500), 0);
   ASSERT_EQ(::truncate(path("T.DBF").c_str(), 200), 0);
@@ -402,9 +403,7 @@ TEST_F(Moves, RecordsChangedAfterJumpsAreWrittenAndIndexed) {
 // The buffer's address, once given out, shows the record the table stands on after every
 // later move, and a change made through it is written when the engine is told of it.
 TEST_F(Moves, RecordAddressFollowsEveryMove) {
-  DATA4* data = table(3000);
-  ASSERT_EQ(d4close(data), 0);
-  data = d4open(&code, path("T.DBF").c_str());
+  DATA4* data = reopenedTable(3000);
   FIELD4* name = d4field(data, "NAME");
   char* record = d4record(data);
   char* bytes = f4ptr(name);
@@ -424,9 +423,7 @@ TEST_F(Moves, RecordAddressFollowsEveryMove) {
 // Two settings objects are two programs: what one writes, the other's next jump reads, also
 // after it has read the record from the map before.
 TEST_F(Moves, JumpsSeeWhatAnotherHandleWrote) {
-  DATA4* data = table(3000);
-  ASSERT_EQ(d4close(data), 0);
-  data = d4open(&code, path("T.DBF").c_str());
+  DATA4* data = reopenedTable(3000);
   FIELD4* name = d4field(data, "NAME");
   ASSERT_EQ(d4go(data, 1234), 0);
   EXPECT_STREQ(f4str(name), "R1234   ");
